@@ -51,8 +51,9 @@ BENCHMARK(BM_DumpLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Wall time of the process, output to /dev/null so the figure is the program's own.
 void BM_DumpProcess(benchmark::State& state) {
     const std::string page = bench::Page().path;
-    char* argv[] = {const_cast<char*>(KESTRUM_CLI_PATH), const_cast<char*>("dump"), const_cast<char*>(page.c_str()),
-                    const_cast<char*>("-o"), const_cast<char*>("/dev/null"), nullptr};
+    char* argv[] = {const_cast<char*>(KESTRUM_CLI_PATH), const_cast<char*>("dump"),
+                    const_cast<char*>(page.c_str()),     const_cast<char*>("-o"),
+                    const_cast<char*>("/dev/null"),      nullptr};
     for (auto _ : state) {
         pid_t pid = 0;
         int status = 0;

@@ -40,10 +40,18 @@ void Export(benchmark::State& state, Write write) {
     }
     state.counters["out_MB"] = double(bytes) / (1 << 20);
 }
-void BM_ExportJson(benchmark::State& state) { Export(state, [](const PageDoc& d) { return PageJson(d); }); }
-void BM_ExportPage(benchmark::State& state) { Export(state, [](const PageDoc& d) { return PageXml(d, ""); }); }
-void BM_ExportAlto(benchmark::State& state) { Export(state, [](const PageDoc& d) { return AltoXml(d, ""); }); }
-void BM_ExportMets(benchmark::State& state) { Export(state, [](const PageDoc& d) { return MetsXml(d, "page.alto.xml"); }); }
+void BM_ExportJson(benchmark::State& state) {
+    Export(state, [](const PageDoc& d) { return PageJson(d); });
+}
+void BM_ExportPage(benchmark::State& state) {
+    Export(state, [](const PageDoc& d) { return PageXml(d, ""); });
+}
+void BM_ExportAlto(benchmark::State& state) {
+    Export(state, [](const PageDoc& d) { return AltoXml(d, ""); });
+}
+void BM_ExportMets(benchmark::State& state) {
+    Export(state, [](const PageDoc& d) { return MetsXml(d, "page.alto.xml"); });
+}
 BENCHMARK(BM_ExportJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportAlto)->Unit(benchmark::kMillisecond);

@@ -75,8 +75,19 @@ void BM_Group(benchmark::State& state, void (*fill)(CS2Parser&, int)) {
     state.SetComplexityN(state.range(0));
 }
 
-BENCHMARK_CAPTURE(BM_Group, articles, FillPage)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK_CAPTURE(BM_Group, hostile_titles, FillHostileTitles)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK_CAPTURE(BM_Group, articles, FillPage)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK_CAPTURE(BM_Group, hostile_titles, FillHostileTitles)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace
 }  // namespace kestrum

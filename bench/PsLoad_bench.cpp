@@ -25,8 +25,10 @@ void LoadPage(benchmark::State& state, bool whole) {
     for (auto _ : state) {
         CPSParser reader;
         reader.Open(page.path);
-        if (whole) reader.LoadPage();
-        else reader.ParsePage();
+        if (whole)
+            reader.LoadPage();
+        else
+            reader.ParsePage();
         blocks = reader.m_arrBlocks.size();
         benchmark::DoNotOptimize(blocks);
     }

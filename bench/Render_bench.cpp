@@ -29,8 +29,8 @@ void BM_DrawDensePage(benchmark::State& state) {
         reader.DrawPage(dc);
     }
     state.counters["chars"] = static_cast<double>(chars);
-    state.counters["chars_per_s"] =
-        benchmark::Counter(static_cast<double>(chars) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["chars_per_s"] = benchmark::Counter(
+        static_cast<double>(chars) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DrawDensePage)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 

@@ -60,7 +60,10 @@ void BM_SortText(benchmark::State& state, int mode) {
 }
 
 BENCHMARK_CAPTURE(BM_JoinTitleLines, three_line_titles, 3, true)->RangeMultiplier(2)->Range(625, 5000)->Complexity();
-BENCHMARK_CAPTURE(BM_JoinTitleLines, one_article_no_joins, 1 << 30, false)->RangeMultiplier(2)->Range(625, 5000)->Complexity();
+BENCHMARK_CAPTURE(BM_JoinTitleLines, one_article_no_joins, 1 << 30, false)
+    ->RangeMultiplier(2)
+    ->Range(625, 5000)
+    ->Complexity();
 BENCHMARK_CAPTURE(BM_SortText, rows, kTextByRows)->RangeMultiplier(2)->Range(625, 5000)->Complexity();
 BENCHMARK_CAPTURE(BM_SortText, column_reading, kTextColumnReading)->RangeMultiplier(2)->Range(625, 5000)->Complexity();
 BENCHMARK_CAPTURE(BM_SortText, no_order, 3)->RangeMultiplier(2)->Range(625, 5000)->Complexity();

@@ -111,7 +111,8 @@ int RunBatch(const CommandArgs& args) {
     std::string reportPath = args.outFolder + "/report.jsonl";
     std::set<std::string> done = args.resume ? PagesDoneIn(reportPath) : std::set<std::string>();
     MakeFoldersOf(reportPath);
-    batch.report = open(reportPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (args.resume ? 0 : O_TRUNC), 0666);
+    batch.report =
+        open(reportPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (args.resume ? 0 : O_TRUNC), 0666);
     if (batch.report < 0) {
         std::fprintf(stderr, "kestrum: cannot write %s: %s\n", reportPath.c_str(), std::strerror(errno));
         return 2;
@@ -146,10 +147,13 @@ int RunBatch(const CommandArgs& args) {
     close(batch.report);
 
     progress.End();
-    if (!whole) std::fprintf(stderr, "batch: interrupted, %zu pages stopped and %zu not started\n", interrupted,
-                             todo.size() - ok - failed - timedOut - crashed - interrupted);
+    if (!whole)
+        std::fprintf(stderr, "batch: interrupted, %zu pages stopped and %zu not started\n", interrupted,
+                     todo.size() - ok - failed - timedOut - crashed - interrupted);
     if (!reportWhole) std::fprintf(stderr, "kestrum: cannot write %s\n", reportPath.c_str());
-    std::fprintf(stderr, "batch: %zu pages, %zu ok, %zu failed, %zu timed out, %zu crashed, %zu skipped in %.1f s (%.1f pages/s)\n",
-                 batch.pages.size(), ok, failed, timedOut, crashed, skipped, progress.Seconds(), progress.PagesPerSecond());
+    std::fprintf(
+        stderr,
+        "batch: %zu pages, %zu ok, %zu failed, %zu timed out, %zu crashed, %zu skipped in %.1f s (%.1f pages/s)\n",
+        batch.pages.size(), ok, failed, timedOut, crashed, skipped, progress.Seconds(), progress.PagesPerSecond());
     return whole && reportWhole && ok == todo.size() ? 0 : 1;
 }

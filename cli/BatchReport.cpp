@@ -36,11 +36,21 @@ bool StringValue(const std::string& line, const std::string& key, std::string& v
         }
         if (++i >= line.size()) return false;
         switch (line[i]) {
-        case 'n': value += '\n'; break;
-        case 'r': value += '\r'; break;
-        case 't': value += '\t'; break;
-        case 'b': value += '\b'; break;
-        case 'f': value += '\f'; break;
+        case 'n':
+            value += '\n';
+            break;
+        case 'r':
+            value += '\r';
+            break;
+        case 't':
+            value += '\t';
+            break;
+        case 'b':
+            value += '\b';
+            break;
+        case 'f':
+            value += '\f';
+            break;
         case 'u': {
             unsigned code = 0;
             const char* digits = line.data() + i + 1;
@@ -49,7 +59,8 @@ bool StringValue(const std::string& line, const std::string& key, std::string& v
             i += 4;
             break;
         }
-        default: value += line[i];
+        default:
+            value += line[i];
         }
     }
     return false;
@@ -61,7 +72,10 @@ std::string ReportLine(const PageReport& page) {
     std::string line;
     JsonWriter json(line);
     json.BeginObject().Key("file").String(page.file).Key("status").String(page.status);
-    json.Key("blocks").Integer(static_cast<int64_t>(page.blocks)).Key("pictures").Integer(static_cast<int64_t>(page.pictures));
+    json.Key("blocks")
+        .Integer(static_cast<int64_t>(page.blocks))
+        .Key("pictures")
+        .Integer(static_cast<int64_t>(page.pictures));
     json.Key("articles").Integer(static_cast<int64_t>(page.articles)).Key("ms").Integer(page.ms).Key("error");
     if (page.status == "ok")
         json.Null();
@@ -76,7 +90,8 @@ std::set<std::string> PagesDoneIn(const std::string& reportPath) {
     std::ifstream report(reportPath);
     std::string line, file, status;
     while (std::getline(report, line))
-        if (!line.empty() && line.back() == '}' && StringValue(line, "file", file) && StringValue(line, "status", status))
+        if (!line.empty() && line.back() == '}' && StringValue(line, "file", file) &&
+            StringValue(line, "status", status))
             latestOk[file] = status == "ok";
     std::set<std::string> done;
     for (const auto& [page, ok] : latestOk)

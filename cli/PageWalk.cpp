@@ -64,7 +64,8 @@ std::vector<PageEntry> FindPages(const std::vector<std::string>& arguments) {
         }
     }
     std::sort(pages.begin(), pages.end(), [](const PageEntry& a, const PageEntry& b) { return a.file < b.file; });
-    pages.erase(std::unique(pages.begin(), pages.end(), [](const PageEntry& a, const PageEntry& b) { return a.file == b.file; }),
+    pages.erase(std::unique(pages.begin(), pages.end(),
+                            [](const PageEntry& a, const PageEntry& b) { return a.file == b.file; }),
                 pages.end());
     return pages;
 }

@@ -44,7 +44,8 @@ void WriteAll(int fd, const std::string& bytes) {
 }
 
 // The job's process: it dies with the pool, so that no page goes on unwatched.
-[[noreturn]] void RunChild(const Worker& self, const std::vector<Worker>& others, pid_t pool, const JobHandlers& handlers) {
+[[noreturn]] void RunChild(const Worker& self, const std::vector<Worker>& others, pid_t pool,
+                           const JobHandlers& handlers) {
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -72,7 +73,8 @@ JobOutcome Ended(Worker& worker, int status) {
 
 JobOutcome Killed(Worker& worker, JobOutcome::Kind kind) {
     kill(worker.pid, SIGKILL);
-    while (waitpid(worker.pid, nullptr, 0) < 0 && errno == EINTR) {}
+    while (waitpid(worker.pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
     JobOutcome outcome;
     outcome.kind = kind;
     outcome.ms = MsSince(worker.start);
@@ -151,7 +153,8 @@ private:
             }
             if (ended) {
                 int status = 0;
-                while (waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {}
+                while (waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
+                }
                 Finish(worker, Ended(worker, status));
             } else if (Clock::now() - worker.start > timeout_) {
                 Finish(worker, Killed(worker, JobOutcome::TimedOut));

@@ -9,10 +9,10 @@
 
 struct JobOutcome {
     enum Kind { Done, TimedOut, Died, NotStarted, Interrupted } kind = Done;
-    std::string said;     // what the job's process wrote back (Done), or why it could not start
-    int exitCode = 0;     // Died: the exit code, or 0 when `signal` is set
-    int signal = 0;       // Died: the signal that ended the process
-    int64_t ms = 0;       // from the start of the process to its end
+    std::string said;  // what the job's process wrote back (Done), or why it could not start
+    int exitCode = 0;  // Died: the exit code, or 0 when `signal` is set
+    int signal = 0;    // Died: the signal that ended the process
+    int64_t ms = 0;    // from the start of the process to its end
     pid_t worker = 0;
 };
 

@@ -21,15 +21,16 @@ using kestrum::testing::PsPageWriter;
 using kestrum::testing::S2Writer;
 
 // GBK texts of the front page.
-const char* const kSection = "\xB3\xC7\xCA\xD0\xD0\xC2\xCE\xC5";  // 城市新闻
+const char* const kSection = "\xB3\xC7\xCA\xD0\xD0\xC2\xCE\xC5";                                   // 城市新闻
 const char* const kHeadline = "\xB4\xBA\xBC\xBE\xBB\xA8\xD5\xB9\xBD\xF1\xC8\xD5\xBF\xAA\xC4\xBB";  // 春季花展今日开幕
 // 本报讯市民公园的春季花展今天上午开幕，
 const char* const kBody1 =
     "\xB1\xBE\xB1\xA8\xD1\xB6\xCA\xD0\xC3\xF1\xB9\xAB\xD4\xB0\xB5\xC4\xB4\xBA\xBC\xBE\xBB\xA8\xD5\xB9\xBD\xF1\xCC\xEC"
     "\xC9\xCF\xCE\xE7\xBF\xAA\xC4\xBB\xA3\xAC";
 // 展出各类花卉１２０余种。(full-width digits)
-const char* const kBody2 = "\xD5\xB9\xB3\xF6\xB8\xF7\xC0\xE0\xBB\xA8\xBB\xDC\xA3\xB1\xA3\xB2\xA3\xB0\xD3\xE0\xD6\xD6\xA1\xA3";
-const char* const kByline = "\xBC\xC7\xD5\xDF\xCD\xF5\xC3\xF7";  // 记者王明
+const char* const kBody2 =
+    "\xD5\xB9\xB3\xF6\xB8\xF7\xC0\xE0\xBB\xA8\xBB\xDC\xA3\xB1\xA3\xB2\xA3\xB0\xD3\xE0\xD6\xD6\xA1\xA3";
+const char* const kByline = "\xBC\xC7\xD5\xDF\xCD\xF5\xC3\xF7";    // 记者王明
 const char* const kVertical = "\xCA\xFA\xC5\xC5\xB1\xEA\xCC\xE2";  // 竖排标题
 
 // The stories' text is kept readable here and carried as GBK, as the typesetting
@@ -78,14 +79,13 @@ std::vector<std::string> Lines(const std::string& gbk, size_t perLine);
 void WriteSecondStory(PsPageWriter& page) {
     const std::string title[] = {Gbk("老城区改造工程启动"), Gbk("首批居民将于年底迁入新居")};
     page.article(3).translate(5000, 37000).titleBlock().font("JBHGDH", 2000);
-    for (int line = 0; line < 2; ++line)
-        page.show(0, line * 2400, title[line], Advances(title[line], 2000));
+    for (int line = 0; line < 2; ++line) page.show(0, line * 2400, title[line], Advances(title[line], 2000));
     page.paragraph().endArticle();
-    const std::vector<std::string> lines = Lines(
-        Gbk("本报讯记者李华报道：市政府昨日宣布，老城区改造工程正式启动。工程涉及十二条街巷，"
-            "将修缮传统民居三百余栋，新建社区活动中心两座。负责人表示，施工期间将尽量减少对居民生活的影响，"
-            "主要道路保持通行。首批安置房已经完工，居民预计于年底前迁入新居。"),
-        16);
+    const std::vector<std::string> lines =
+        Lines(Gbk("本报讯记者李华报道：市政府昨日宣布，老城区改造工程正式启动。工程涉及十二条街巷，"
+                  "将修缮传统民居三百余栋，新建社区活动中心两座。负责人表示，施工期间将尽量减少对居民生活的影响，"
+                  "主要道路保持通行。首批安置房已经完工，居民预计于年底前迁入新居。"),
+              16);
     page.article(3).translate(5000, 42500).font("JBHGSS", 920);
     for (size_t i = 0; i < lines.size(); ++i) {
         const double column = i < (lines.size() + 1) / 2 ? 0 : 16000;
@@ -106,7 +106,8 @@ void WriteChart(PsPageWriter& page) {
     chart.frame(400, 400, 11200, 8200, 20, PsInk::Grey(0.3));
     const double heights[] = {3000, 5200, 4100, 6900};
     for (int i = 0; i < 4; ++i)
-        chart.box(1400 + i * 2500, 7800 - heights[i], 1600, heights[i], PsInk::Cmyk(i % 2 ? 0 : 0.8, 0.3, i % 2 ? 0.9 : 0, 0));
+        chart.box(1400 + i * 2500, 7800 - heights[i], 1600, heights[i],
+                  PsInk::Cmyk(i % 2 ? 0 : 0.8, 0.3, i % 2 ? 0.9 : 0, 0));
     page.rectClip(40000, 37500, 12000, 9000)
         .embeddedDocument("D:\\GRAPHICS\\visitors.eps", 46000, 42000, 12000, 9000, chart.bytes());
 }
@@ -115,7 +116,11 @@ bool WriteFrontPage(const std::string& folder) {
     PsPageWriter page;
     page.boundingBox(0, 0, 595, 842).resource("D:\\IMAGES\\flowers.jpg");
 
-    page.article(1).translate(5000, 6000).titleBlock().font("JBHGDH", 2800).show(0, 0, kHeadline, Advances(kHeadline, 2800));
+    page.article(1)
+        .translate(5000, 6000)
+        .titleBlock()
+        .font("JBHGDH", 2800)
+        .show(0, 0, kHeadline, Advances(kHeadline, 2800));
     page.paragraph().endArticle();
 
     // The headline's story: enough lines that they stay a body column below it.
@@ -126,14 +131,24 @@ bool WriteFrontPage(const std::string& folder) {
     page.font("JBHGKT", 820).show(0, 6600, kByline, Advances(kByline, 820)).endArticle();
 
     // A story set vertically: its title column, and its text in two columns left of it.
-    page.article(2).translate(36000, 6000).rotatedFont("JBHGHT", 1800, 1800)
-        .showVertical(0, 0, kVertical, Advances(kVertical, 1800)).endArticle();
-    page.article(2).translate(31000, 6000).rotatedFont("JBHGSS", 920, 920)
-        .showVertical(2200, 0, kBody2, Advances(kBody2, 920)).showVertical(1100, 0, kBody2, Advances(kBody2, 920))
+    page.article(2)
+        .translate(36000, 6000)
+        .rotatedFont("JBHGHT", 1800, 1800)
+        .showVertical(0, 0, kVertical, Advances(kVertical, 1800))
+        .endArticle();
+    page.article(2)
+        .translate(31000, 6000)
+        .rotatedFont("JBHGSS", 920, 920)
+        .showVertical(2200, 0, kBody2, Advances(kBody2, 920))
+        .showVertical(1100, 0, kBody2, Advances(kBody2, 920))
         .endArticle();
 
     // The section name heads the page, outside any story.
-    page.article(-1).translate(5000, 1500).font("JBHGXH", 1200).show(0, 0, kSection, Advances(kSection, 1200)).endArticle();
+    page.article(-1)
+        .translate(5000, 1500)
+        .font("JBHGXH", 1200)
+        .show(0, 0, kSection, Advances(kSection, 1200))
+        .endArticle();
 
     page.rule({5000, 2500}, {40000, 2500}, 40, PsInk::Cmyk(0, 1, 1, 0));
     page.box(5000, 16500, 20000, 600, PsInk::Grey(0.8));
@@ -167,22 +182,23 @@ std::vector<std::string> Lines(const std::string& gbk, size_t perLine) {
 // column rule, a vertical story at the right edge, and a footer line.
 S2Writer NewsPage(S2Writer page) {
     std::string body;
-    for (int i = 0; i < 14; ++i) body += std::string(kBody1) + kBody2;  // a column reaching below the photo
-    page.TextBlock(500, 100, 10, {kSection})                    // masthead, 202 units
-        .TextBlock(1000, 900, 8, {kByline})                     // lead title, 152
+    for (int i = 0; i < 14; ++i) body += std::string(kBody1) + kBody2;    // a column reaching below the photo
+    page.TextBlock(500, 100, 10, {kSection})                              // masthead, 202 units
+        .TextBlock(1000, 900, 8, {kByline})                               // lead title, 152
         .TextBlock(1000, 1150, 14, {std::string(kHeadline) + kVertical})  // main title, 352
-        .TextBlock(1000, 1700, 5, Lines(body, 16))              // first column, 100
-        .TextBlock(2800, 1700, 5, Lines(kBody2, 16))            // second column, short
+        .TextBlock(1000, 1700, 5, Lines(body, 16))                        // first column, 100
+        .TextBlock(2800, 1700, 5, Lines(kBody2, 16))                      // second column, short
         .Picture(2800, 3200, 1600, 1600, "flowers")
-        .TextBlock(2800, 4850, 4, {kByline})                    // caption under the photo, 86
-        .TextBlock(5500, 900, 11, {kHeadline})                  // second article's title, 232
+        .TextBlock(2800, 4850, 4, {kByline})    // caption under the photo, 86
+        .TextBlock(5500, 900, 11, {kHeadline})  // second article's title, 232
         .TextBlock(5500, 1300, 5, Lines(std::string(kBody2) + kBody1, 16))
-        .VerticalTextBlock(9600, 900, 8, {kVertical})           // a vertical title at the right edge
+        .VerticalTextBlock(9600, 900, 8, {kVertical})             // a vertical title at the right edge
         .VerticalTextBlock(9300, 900, 5, Lines(kBody2, 16), 120)  // its text in columns leftwards
-        .Rule(0x8006, 500, 380, 9500, 380)                      // the rule under the masthead
-        .Rule(0x8007, 5300, 900, 5300, 4800);                   // the column rule between the articles
+        .Rule(0x8006, 500, 380, 9500, 380)                        // the rule under the masthead
+        .Rule(0x8007, 5300, 900, 5300, 4800);                     // the column rule between the articles
     // The footer: one line across the page, in wide cells of body height.
-    page.Horizontal().SizeNumberBytes(9, 5).SetLine(13500).Text(100, 176, "Page 1 * City News * Thursday 10 December 2026 * kestrum");
+    page.Horizontal().SizeNumberBytes(9, 5).SetLine(13500).Text(
+        100, 176, "Page 1 * City News * Thursday 10 December 2026 * kestrum");
     page.EndItem();
     return page;
 }

@@ -52,7 +52,8 @@ void CBlockArticles::IndexLists(const CParserFile& reader) {
     if (!reader.m_pArticles) return;
     for (const CArticle* article : *reader.m_pArticles) {
         if (!article) continue;
-        for (const CTextBlock* role : {article->m_pLeadTitle, article->m_pMainTitle, article->m_pSubTitle, article->m_pBody})
+        for (const CTextBlock* role :
+             {article->m_pLeadTitle, article->m_pMainTitle, article->m_pSubTitle, article->m_pBody})
             IndexText(role);
         for (const CPicBlock* picture : article->m_arrPics) IndexPicture(picture);
     }

@@ -88,17 +88,22 @@ HRESULT CPSDataAdaptor::GetCurPageInfo(void** ppPageInfo) {
 CParserFile* CPSDataAdaptor::ReaderFor(const std::string& path) {
     const std::string ext = ExtensionOf(path);
     ParserKind wanted = kNoParser;
-    if (MbEqualNoCase(ext, ".ps")) wanted = kPostScriptParser;
-    else if (MbEqualNoCase(ext, ".s2")) wanted = kS2Parser;
-    else return nullptr;
+    if (MbEqualNoCase(ext, ".ps"))
+        wanted = kPostScriptParser;
+    else if (MbEqualNoCase(ext, ".s2"))
+        wanted = kS2Parser;
+    else
+        return nullptr;
 
     if (m_pParser && m_nParserKind != wanted) {
         m_pParser.reset();
         m_nParserKind = kNoParser;
     }
     if (!m_pParser) {
-        if (wanted == kPostScriptParser) m_pParser = std::make_unique<CPSParser>();
-        else m_pParser = std::make_unique<CS2Parser>();
+        if (wanted == kPostScriptParser)
+            m_pParser = std::make_unique<CPSParser>();
+        else
+            m_pParser = std::make_unique<CS2Parser>();
         m_nParserKind = wanted;
     }
     return m_pParser.get();

@@ -64,8 +64,8 @@ private:
     // The reader when it has a page open (page number above 0), else null.
     CParserFile* OpenReader() const;
 
-    IUnknown* m_pControlling;               // receives IUnknown calls made on IDataAdaptor
-    CBlockArticles m_blockArticles;         // the article-number extension over the loaded page's blocks
+    IUnknown* m_pControlling;                // receives IUnknown calls made on IDataAdaptor
+    CBlockArticles m_blockArticles;          // the article-number extension over the loaded page's blocks
     std::unique_ptr<CParserFile> m_pParser;  // the current reader, null until a known file is opened
     ParserKind m_nParserKind = kNoParser;
 };

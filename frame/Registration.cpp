@@ -139,9 +139,8 @@ KESTRUM_API HRESULT DllRegisterServer(void) {
 }
 
 KESTRUM_API HRESULT DllUnregisterServer(void) {
-    return Guarded([] {
-        return EditRegistry([](CRegistryFile& r, const std::string&) { UnregisterModule(r); }, std::string());
-    });
+    return Guarded(
+        [] { return EditRegistry([](CRegistryFile& r, const std::string&) { UnregisterModule(r); }, std::string()); });
 }
 
 KESTRUM_API HRESULT KestrumCreateInstance(const char* szClass, REFIID riid, void** ppv) {

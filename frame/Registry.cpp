@@ -13,9 +13,8 @@ namespace {
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return LowerAscii(x) == LowerAscii(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
 // True when `path` lies below `key` (not the key itself).
@@ -71,8 +70,10 @@ void CRegistryFile::SetValue(std::string_view key, std::string_view name, std::s
     CreateKey(key);
     auto& values = Find(key)->values;
     auto it = std::find_if(values.begin(), values.end(), [&](const auto& v) { return EqualNoCase(v.first, name); });
-    if (it != values.end()) it->second = value;
-    else values.emplace_back(name, value);
+    if (it != values.end())
+        it->second = value;
+    else
+        values.emplace_back(name, value);
 }
 
 bool CRegistryFile::GetValue(std::string_view key, std::string_view name, std::string& out) const {
@@ -87,8 +88,7 @@ bool CRegistryFile::GetValue(std::string_view key, std::string_view name, std::s
 }
 
 void CRegistryFile::DeleteValue(std::string_view key, std::string_view name) {
-    if (Key* k = Find(key))
-        std::erase_if(k->values, [&](const auto& v) { return EqualNoCase(v.first, name); });
+    if (Key* k = Find(key)) std::erase_if(k->values, [&](const auto& v) { return EqualNoCase(v.first, name); });
 }
 
 bool CRegistryFile::HasKey(std::string_view key) const { return Find(key) || HasSubkeys(key); }
@@ -107,7 +107,8 @@ std::string CRegistryFile::Text() const {
     std::string text = "; Kestrum class registry\n";
     for (const Key& k : m_keys) {
         text += "\n[" + k.path + "]\n";
-        for (const auto& [name, value] : k.values) text += (name.empty() ? "@" : Quoted(name)) + "=" + Quoted(value) + "\n";
+        for (const auto& [name, value] : k.values)
+            text += (name.empty() ? "@" : Quoted(name)) + "=" + Quoted(value) + "\n";
     }
     return text;
 }
@@ -128,8 +129,10 @@ void CRegistryFile::Parse(std::string_view text) {
         }
         if (current.empty()) continue;
         std::string name, value;
-        if (!line.empty() && line.front() == '@') line.remove_prefix(1);
-        else if (!TakeQuoted(line, name)) continue;
+        if (!line.empty() && line.front() == '@')
+            line.remove_prefix(1);
+        else if (!TakeQuoted(line, name))
+            continue;
         if (line.empty() || line.front() != '=') continue;
         line.remove_prefix(1);
         if (TakeQuoted(line, value)) SetValue(current, name, value);

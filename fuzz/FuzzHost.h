@@ -161,8 +161,8 @@ inline int ReadPage(const uint8_t* data, size_t size, const char* extension, boo
     if (FAILED(made)) return 0;
     auto* adaptor = static_cast<IDataAdaptor*>(pv);
     Settings settings(group);
-    if (SUCCEEDED(adaptor->Open(reinterpret_cast<ULONG_PTR>(static_cast<IAppExt*>(&settings)),
-                                Wide(page.Path()).c_str())) &&
+    if (SUCCEEDED(
+            adaptor->Open(reinterpret_cast<ULONG_PTR>(static_cast<IAppExt*>(&settings)), Wide(page.Path()).c_str())) &&
         SUCCEEDED(adaptor->LoadPage(1, 0, 0))) {
         IBlockList* list = nullptr;
         if (SUCCEEDED(adaptor->GetTextList(nullptr, 0, &list))) ReadTextList(list, 0);

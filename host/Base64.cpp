@@ -9,8 +9,7 @@ std::string Base64(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size(); i += 3) {
         size_t n = bytes.size() - i < 3 ? bytes.size() - i : 3;
         uint32_t group = 0;
-        for (size_t k = 0; k < 3; ++k)
-            group = (group << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+        for (size_t k = 0; k < 3; ++k) group = (group << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
         for (size_t k = 0; k < 4; ++k) out += k <= n ? kDigits[(group >> (18 - 6 * k)) & 0x3F] : '=';
     }
     return out;

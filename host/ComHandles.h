@@ -18,7 +18,9 @@ public:
     OwnedBstr& operator=(const OwnedBstr&) = delete;
     BSTR* Out() { return &value_; }
     bool Empty() const { return value_ == nullptr; }
-    std::string Utf8() const { return value_ ? ToUtf8(std::u16string_view(value_, SysStringLen(value_))) : std::string(); }
+    std::string Utf8() const {
+        return value_ ? ToUtf8(std::u16string_view(value_, SysStringLen(value_))) : std::string();
+    }
 
 private:
     BSTR value_ = nullptr;

@@ -3,7 +3,9 @@
 #include "Utf.h"
 
 HostSettings::HostSettings(const PageOptions& options)
-    : label_(ToUtf16(options.label)), pageImage_(ToUtf16(options.pageImage)), imageFolders_(ToUtf16(options.imageFolders)) {
+    : label_(ToUtf16(options.label)),
+      pageImage_(ToUtf16(options.pageImage)),
+      imageFolders_(ToUtf16(options.imageFolders)) {
     info_.bResourceLookup = options.resourceLookup ? 1 : 0;
     info_.lReserved = 0;
     info_.bGroupArticles = options.group ? 1 : 0;

@@ -83,9 +83,10 @@ void WriteArticle(JsonWriter& json, const ArticleDoc& article) {
     json.Key("id").Integer(article.id);
     json.Key("html");
     StringOrNull(json, article.html);
-    const std::pair<const char*, const std::optional<TextBlockDoc>*> roles[] = {
-        {"leadTitle", &article.leadTitle}, {"mainTitle", &article.mainTitle},
-        {"subTitle", &article.subTitle}, {"body", &article.body}};
+    const std::pair<const char*, const std::optional<TextBlockDoc>*> roles[] = {{"leadTitle", &article.leadTitle},
+                                                                                {"mainTitle", &article.mainTitle},
+                                                                                {"subTitle", &article.subTitle},
+                                                                                {"body", &article.body}};
     for (const auto& [key, block] : roles) {
         json.Key(key);
         WriteOptionalBlock(json, *block ? &**block : nullptr);

@@ -7,10 +7,14 @@ namespace {
 
 const char* DivType(RegionRole role) {
     switch (role) {
-    case RegionRole::kTitle: return "HEADLINE";
-    case RegionRole::kPicture: return "ILLUSTRATION";
-    case RegionRole::kCaption: return "CAPTION";
-    default: return "TEXTBLOCK";
+    case RegionRole::kTitle:
+        return "HEADLINE";
+    case RegionRole::kPicture:
+        return "ILLUSTRATION";
+    case RegionRole::kCaption:
+        return "CAPTION";
+    default:
+        return "TEXTBLOCK";
     }
 }
 
@@ -30,13 +34,22 @@ std::string MetsXml(const PageDoc& doc, const std::string& altoHref) {
     xml.Attr("xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance");
     xml.Attr("xsi:schemaLocation", "http://www.loc.gov/METS/ http://www.loc.gov/standards/mets/mets.xsd");
     xml.Open("metsHdr").Attr("CREATEDATE", XmlNow());
-    xml.Open("agent").Attr("ROLE", "CREATOR").Attr("TYPE", "OTHER").Attr("OTHERTYPE", "SOFTWARE").Element("name", "kestrum");
+    xml.Open("agent")
+        .Attr("ROLE", "CREATOR")
+        .Attr("TYPE", "OTHER")
+        .Attr("OTHERTYPE", "SOFTWARE")
+        .Element("name", "kestrum");
     xml.Close().Close();
     xml.Open("fileSec").Open("fileGrp").Attr("USE", "ALTO");
     xml.Open("file").Attr("ID", "alto1").Attr("MIMETYPE", "text/xml");
     xml.Open("FLocat").Attr("LOCTYPE", "URL").Attr("xlink:href", altoHref).Close();
     xml.Close().Close().Close();
-    xml.Open("structMap").Attr("TYPE", "PHYSICAL").Open("div").Attr("ID", "phys1").Attr("TYPE", "PAGE").Attr("ORDER", 1);
+    xml.Open("structMap")
+        .Attr("TYPE", "PHYSICAL")
+        .Open("div")
+        .Attr("ID", "phys1")
+        .Attr("TYPE", "PAGE")
+        .Attr("ORDER", 1);
     xml.Open("fptr").Attr("FILEID", "alto1").Close();
     xml.Close().Close();
     std::string label = doc.page && doc.page->title ? *doc.page->title : doc.file;

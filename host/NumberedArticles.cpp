@@ -17,7 +17,8 @@ constexpr int32_t kUnnumberedPicture = 0;
 std::vector<const TextBlockDoc*> InPageOrder(const std::vector<TextBlockDoc>& blocks) {
     std::vector<const TextBlockDoc*> out;
     for (const TextBlockDoc& block : blocks) out.push_back(&block);
-    std::stable_sort(out.begin(), out.end(), [](const TextBlockDoc* a, const TextBlockDoc* b) { return a->id < b->id; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const TextBlockDoc* a, const TextBlockDoc* b) { return a->id < b->id; });
     return out;
 }
 
@@ -42,11 +43,12 @@ std::optional<NumberedPage> GroupByArticleNumber(const PageDoc& doc) {
         page.articles[at->second].texts.push_back(block);
     }
     for (NumberedArticle& article : page.articles)
-        std::stable_partition(article.texts.begin(), article.texts.end(), [](const TextBlockDoc* t) { return IsHeading(*t); });
+        std::stable_partition(article.texts.begin(), article.texts.end(),
+                              [](const TextBlockDoc* t) { return IsHeading(*t); });
 
     for (const PictureDoc& picture : doc.pictures) {
         const auto at = picture.article && *picture.article != kUnnumberedPicture ? byNumber.find(*picture.article)
-                                                                                 : byNumber.end();
+                                                                                  : byNumber.end();
         if (at == byNumber.end())
             page.loosePictures.push_back(&picture);
         else

@@ -11,12 +11,12 @@
 
 struct NumberedArticle {
     int32_t number = 0;
-    std::vector<const TextBlockDoc*> texts;    // headings first, then the other blocks, each in page order
-    std::vector<const PictureDoc*> pictures;   // in the order of the picture list
+    std::vector<const TextBlockDoc*> texts;   // headings first, then the other blocks, each in page order
+    std::vector<const PictureDoc*> pictures;  // in the order of the picture list
 };
 
 struct NumberedPage {
-    std::vector<NumberedArticle> articles;     // in the page order of their first block
+    std::vector<NumberedArticle> articles;  // in the page order of their first block
     std::vector<const TextBlockDoc*> looseTexts;
     std::vector<const PictureDoc*> loosePictures;
 };

@@ -10,7 +10,8 @@ namespace {
 
 IDataAdaptor* CreateAdaptor() {
     IClassFactory* factory = nullptr;
-    if (FAILED(DllGetClassObject(CLSID_PSDataAdaptor, IID_IClassFactory, reinterpret_cast<void**>(&factory))) || !factory)
+    if (FAILED(DllGetClassObject(CLSID_PSDataAdaptor, IID_IClassFactory, reinterpret_cast<void**>(&factory))) ||
+        !factory)
         return nullptr;
     IDataAdaptor* adaptor = nullptr;
     HRESULT hr = factory->CreateInstance(nullptr, IID_IDataAdaptor, reinterpret_cast<void**>(&adaptor));

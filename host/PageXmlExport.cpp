@@ -9,10 +9,14 @@ constexpr const char* kNamespace = "http://schema.primaresearch.org/PAGE/gts/pag
 
 const char* RegionType(RegionRole role) {
     switch (role) {
-    case RegionRole::kTitle: return "heading";
-    case RegionRole::kBody: return "paragraph";
-    case RegionRole::kCaption: return "caption";
-    default: return "other";
+    case RegionRole::kTitle:
+        return "heading";
+    case RegionRole::kBody:
+        return "paragraph";
+    case RegionRole::kCaption:
+        return "caption";
+    default:
+        return "other";
     }
 }
 
@@ -23,12 +27,18 @@ struct Direction {
 };
 Direction DirectionOf(int32_t layout) {
     switch (layout) {
-    case 1: return {"left-to-right", "top-to-bottom"};
-    case 2: return {"right-to-left", "top-to-bottom"};
-    case 3: return {"top-to-bottom", "left-to-right"};
-    case 4: return {"top-to-bottom", "right-to-left"};
-    case 5: return {"top-to-bottom", nullptr};
-    default: return {nullptr, nullptr};
+    case 1:
+        return {"left-to-right", "top-to-bottom"};
+    case 2:
+        return {"right-to-left", "top-to-bottom"};
+    case 3:
+        return {"top-to-bottom", "left-to-right"};
+    case 4:
+        return {"top-to-bottom", "right-to-left"};
+    case 5:
+        return {"top-to-bottom", nullptr};
+    default:
+        return {nullptr, nullptr};
     }
 }
 
@@ -61,7 +71,8 @@ void WriteRelations(XmlWriter& xml, const PageRegions& regions) {
     if (open) xml.Close();
 }
 
-void WriteRegion(XmlWriter& xml, const PageRegion& region, const std::vector<SpacePoint>& outline, const PageSpace& space) {
+void WriteRegion(XmlWriter& xml, const PageRegion& region, const std::vector<SpacePoint>& outline,
+                 const PageSpace& space) {
     if (region.picture) {
         xml.Open("ImageRegion").Attr("id", region.id);
         xml.Open("Coords").Attr("points", PointsText(outline)).Close();
@@ -92,8 +103,8 @@ std::string PageXml(const PageDoc& doc, const std::string& pageImage) {
     xml.Attr("xsi:schemaLocation", std::string(kNamespace) + " " + kNamespace + "/pagecontent.xsd");
     std::string now = XmlNow();
     xml.Open("Metadata").Element("Creator", "kestrum").Element("Created", now).Element("LastChange", now);
-    xml.Element("Comments", "Page " + doc.file + ". Coordinates: " + space.coordinates + ". Font sizes: " + space.fontSizes + "." +
-                                 ArticleSourceNote(regions));
+    xml.Element("Comments", "Page " + doc.file + ". Coordinates: " + space.coordinates +
+                                ". Font sizes: " + space.fontSizes + "." + ArticleSourceNote(regions));
     xml.Close();
     xml.Open("Page").Attr("imageFilename", space.image.empty() ? doc.file : space.image);
     xml.Attr("imageWidth", space.width).Attr("imageHeight", space.height);

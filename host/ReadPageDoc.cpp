@@ -123,7 +123,8 @@ std::string PageFormatOf(const std::string& file) {
     size_t slash = file.find_last_of('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
     std::string ext = file.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext == "ps" || ext == "s2" ? ext : std::string();
 }
 
@@ -138,11 +139,14 @@ PageDoc ReadPageDoc(IDataAdaptor& adaptor, const std::string& file) {
     adaptor.QueryInterface(IID_IBlockArticles, numbers.Out());
     IBlockArticles* n = numbers.Get();
     OwnedList texts, pictures, articles;
-    ReadList<ITextBlock>(adaptor.GetTextList(nullptr, 0, texts.Out()), texts,
-                         [n](ITextBlock* block) { return ReadTextBlock(block, n); }, doc.textBlocks);
-    ReadList<IPicBlock>(adaptor.GetPicList(nullptr, 0, pictures.Out()), pictures,
-                        [n](IPicBlock* picture) { return ReadPicture(picture, n); }, doc.pictures);
-    ReadList<IArticle>(adaptor.GetArticleList(0, articles.Out()), articles,
-                       [n](IArticle* article) { return ReadArticle(article, n); }, doc.articles);
+    ReadList<ITextBlock>(
+        adaptor.GetTextList(nullptr, 0, texts.Out()), texts, [n](ITextBlock* block) { return ReadTextBlock(block, n); },
+        doc.textBlocks);
+    ReadList<IPicBlock>(
+        adaptor.GetPicList(nullptr, 0, pictures.Out()), pictures,
+        [n](IPicBlock* picture) { return ReadPicture(picture, n); }, doc.pictures);
+    ReadList<IArticle>(
+        adaptor.GetArticleList(0, articles.Out()), articles, [n](IArticle* article) { return ReadArticle(article, n); },
+        doc.articles);
     return doc;
 }

@@ -22,7 +22,7 @@ public:
         }
         PageRegion region;
         region.id = "t" + std::to_string(++texts_);
-        region.role = caption               ? RegionRole::kCaption
+        region.role = caption                   ? RegionRole::kCaption
                       : IsHeading(block)        ? RegionRole::kTitle
                       : block.kind == kBodyKind ? RegionRole::kBody
                                                 : RegionRole::kOther;
@@ -108,11 +108,16 @@ std::string ArticleSourceNote(const PageRegions& regions) {
 
 const char* RoleName(RegionRole role) {
     switch (role) {
-    case RegionRole::kTitle: return "title";
-    case RegionRole::kBody: return "body";
-    case RegionRole::kCaption: return "caption";
-    case RegionRole::kPicture: return "picture";
-    case RegionRole::kOther: break;
+    case RegionRole::kTitle:
+        return "title";
+    case RegionRole::kBody:
+        return "body";
+    case RegionRole::kCaption:
+        return "caption";
+    case RegionRole::kPicture:
+        return "picture";
+    case RegionRole::kOther:
+        break;
     }
     return "other";
 }

@@ -16,10 +16,10 @@ enum class RegionRole { kTitle, kBody, kCaption, kPicture, kOther };
 struct PageRegion {
     std::string id;
     RegionRole role = RegionRole::kOther;
-    const TextBlockDoc* text = nullptr;     // text regions
-    const PictureDoc* picture = nullptr;    // picture regions
-    std::string captionId;                  // a picture's caption region, empty without one
-    size_t group = 0;                       // index into PageRegions::groups
+    const TextBlockDoc* text = nullptr;   // text regions
+    const PictureDoc* picture = nullptr;  // picture regions
+    std::string captionId;                // a picture's caption region, empty without one
+    size_t group = 0;                     // index into PageRegions::groups
 };
 
 struct RegionGroup {

@@ -39,7 +39,8 @@ std::vector<Token> Words(std::string_view line, size_t& characters) {
 }
 
 int32_t Share(int32_t from, int32_t length, size_t part, size_t whole) {
-    return from + static_cast<int32_t>(static_cast<int64_t>(length) * static_cast<int64_t>(part) / static_cast<int64_t>(whole));
+    return from + static_cast<int32_t>(static_cast<int64_t>(length) * static_cast<int64_t>(part) /
+                                       static_cast<int64_t>(whole));
 }
 
 }  // namespace

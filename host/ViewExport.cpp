@@ -95,20 +95,20 @@ void WriteOverlay(std::string& out, const PageRegions& regions, const PageSpace&
             std::vector<SpacePoint> outline = OutlineOf(region, space);
             if (outline.empty()) continue;
             SpaceBox box = BoxOf(outline);
-            all = any ? SpaceBox{std::min(all.left, box.left), std::min(all.top, box.top), std::max(all.right, box.right),
-                                 std::max(all.bottom, box.bottom)}
+            all = any ? SpaceBox{std::min(all.left, box.left), std::min(all.top, box.top),
+                                 std::max(all.right, box.right), std::max(all.bottom, box.bottom)}
                       : box;
             any = true;
             out += "<polygon class=\"region " + std::string(RoleName(region.role)) + "\" id=\"" + region.id +
                    "\" data-group=\"" + group.id + "\" points=\"" + PointsText(outline) + "\"><title>" +
                    Escaped(Describe(region, space)) + "</title></polygon>\n";
-            out += "<text class=\"order\" x=\"" + std::to_string(box.left + 4) + "\" y=\"" + std::to_string(box.top + 22) +
-                   "\">" + std::to_string(++number) + "</text>\n";
+            out += "<text class=\"order\" x=\"" + std::to_string(box.left + 4) + "\" y=\"" +
+                   std::to_string(box.top + 22) + "\">" + std::to_string(++number) + "</text>\n";
         }
         if (any && group.article)
-            out += "<rect class=\"group\" data-group=\"" + group.id + "\" x=\"" + std::to_string(all.left - 6) + "\" y=\"" +
-                   std::to_string(all.top - 6) + "\" width=\"" + std::to_string(all.Width() + 12) + "\" height=\"" +
-                   std::to_string(all.Height() + 12) + "\"/>\n";
+            out += "<rect class=\"group\" data-group=\"" + group.id + "\" x=\"" + std::to_string(all.left - 6) +
+                   "\" y=\"" + std::to_string(all.top - 6) + "\" width=\"" + std::to_string(all.Width() + 12) +
+                   "\" height=\"" + std::to_string(all.Height() + 12) + "\"/>\n";
     }
 }
 
@@ -119,23 +119,26 @@ std::string PageViewHtml(const PageDoc& doc, const std::string& pageImage, const
     PageRegions regions = ListRegions(doc);
     std::string title = doc.page && doc.page->title ? *doc.page->title : doc.file;
     std::string w = std::to_string(space.width), h = std::to_string(space.height);
-    std::string out = "<!DOCTYPE html>\n<html lang=\"zh\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + Escaped(title) +
-                      " - kestrum view</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
+    std::string out = "<!DOCTYPE html>\n<html lang=\"zh\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
+                      Escaped(title) + " - kestrum view</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
     out += "<svg id=\"page\" width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
     if (!jpeg.empty())
-        out += "<image x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" href=\"data:image/jpeg;base64," + Base64(jpeg) +
-               "\"/>\n";
+        out += "<image x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" href=\"data:image/jpeg;base64," +
+               Base64(jpeg) + "\"/>\n";
     WriteOverlay(out, regions, space);
     out += "</svg>\n<aside>\n<h2>" + Escaped(title) + "</h2>\n<p>" + Escaped(doc.file) + "<br>" +
-           (jpeg.empty() ? "No page image: the regions are drawn on a blank page. " : "") + "Coordinates: " +
-           Escaped(space.coordinates) + "." + Escaped(ArticleSourceNote(regions)) + "</p>\n<p class=\"key\"><span style=\"background:#d62728\"></span>title"
+           (jpeg.empty() ? "No page image: the regions are drawn on a blank page. " : "") +
+           "Coordinates: " + Escaped(space.coordinates) + "." + Escaped(ArticleSourceNote(regions)) +
+           "</p>\n<p class=\"key\"><span style=\"background:#d62728\"></span>title"
            "<span style=\"background:#1f77b4\"></span>body<span style=\"background:#2ca02c\"></span>caption"
            "<span style=\"background:#ff7f0e\"></span>picture</p>\n<ul id=\"articles\">\n";
     for (const RegionGroup& group : regions.groups) {
         out += "<li data-group=\"" + group.id + "\"><b>" + Escaped(group.label) + "</b> (" +
                std::to_string(group.members.size()) + ")<br>" + Escaped(GroupLabel(group, regions)) + "</li>\n";
     }
-    out += "</ul>\n<div id=\"info\">Point at a region to read its text and font; click an article to highlight it.</div>\n"
-           "</aside>\n<script>" + std::string(kScript) + "</script>\n</body>\n</html>\n";
+    out +=
+        "</ul>\n<div id=\"info\">Point at a region to read its text and font; click an article to highlight it.</div>\n"
+        "</aside>\n<script>" +
+        std::string(kScript) + "</script>\n</body>\n</html>\n";
     return out;
 }

@@ -13,17 +13,17 @@
 namespace kestrum {
 namespace {
 
-constexpr double kCloseOverlap = 0.8;       // span ratio on both axes
-constexpr double kContained = 0.95;         // shorter-interval ratio: one extent inside the other
-constexpr double kSomeOverlap = 0.2;        // span ratio on the other axis
-constexpr double kWideTitle = 6.0;          // × mean text size
+constexpr double kCloseOverlap = 0.8;         // span ratio on both axes
+constexpr double kContained = 0.95;           // shorter-interval ratio: one extent inside the other
+constexpr double kSomeOverlap = 0.2;          // span ratio on the other axis
+constexpr double kWideTitle = 6.0;            // × mean text size
 constexpr double kUnderTitleAlignment = 0.8;  // shorter-interval ratio along the title
-constexpr double kGapPerTitleSize = 0.2;    // × the title's font size
-constexpr double kGapPerMeanSize = 2.0;     // × mean text size
-constexpr double kPictureRatioProduct = 0.3;   // shorter-interval ratios multiplied
-constexpr double kPictureSpanProduct = 0.12;   // span ratios multiplied
-constexpr double kPictureInRegion = 0.9;    // shorter-interval ratio on both axes
-constexpr int kFewBodyLevels = 3;           // a body below this level is tested as one block
+constexpr double kGapPerTitleSize = 0.2;      // × the title's font size
+constexpr double kGapPerMeanSize = 2.0;       // × mean text size
+constexpr double kPictureRatioProduct = 0.3;  // shorter-interval ratios multiplied
+constexpr double kPictureSpanProduct = 0.12;  // span ratios multiplied
+constexpr double kPictureInRegion = 0.9;      // shorter-interval ratio on both axes
+constexpr int kFewBodyLevels = 3;             // a body below this level is tested as one block
 
 // Span (r) and shorter-interval (s) ratios of two rectangles' extents.
 struct Extents {
@@ -75,14 +75,16 @@ bool MatchPicture(const CArticle& article, const CPicBlock& pic, double meanText
 
     const auto matchesPart = [&](const CTextBlock& part) {
         const Extents e = RelateExtents(part.m_rect, pic.m_rect);
-        const bool among = OverlapsClosely(e) || (e.rx > kSomeOverlap && e.ry > kSomeOverlap &&
-                                                  e.sx * e.sy > kPictureRatioProduct && e.rx * e.ry > kPictureSpanProduct);
+        const bool among =
+            OverlapsClosely(e) || (e.rx > kSomeOverlap && e.ry > kSomeOverlap && e.sx * e.sy > kPictureRatioProduct &&
+                                   e.rx * e.ry > kPictureSpanProduct);
         if (among) score = std::max(e.rx, e.ry);
         return among;
     };
     if (body->m_nLevel < kFewBodyLevels) {
         if (matchesPart(*body)) return true;
-    } else if (std::any_of(body->m_arrParts.begin(), body->m_arrParts.end(), [&](const CTextBlock* part) { return matchesPart(*part); })) {
+    } else if (std::any_of(body->m_arrParts.begin(), body->m_arrParts.end(),
+                           [&](const CTextBlock* part) { return matchesPart(*part); })) {
         return true;
     }
 

@@ -9,7 +9,7 @@ class CArticle;
 
 // Which of an article's parts count in its region.
 enum RegionParts : int {
-    kRegionTitles = 1,    // main title, subtitle, lead title
+    kRegionTitles = 1,  // main title, subtitle, lead title
     kRegionBody = 2,
     kRegionCaptions = 4,  // captions of the pictures that have settled
     kRegionPictures = 8,

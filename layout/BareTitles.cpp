@@ -32,8 +32,10 @@ bool PlaceTitle(CArticle& article, CTextBlock* title, double meanTextSize) {
     if (!ArticleCovers(article, title->m_rect)) return false;
     const Rect& m = main->m_rect;
     const Rect& f = title->m_rect;
-    const double limit = kGapPerTitleSize * std::max(title->m_dFontSize, main->m_dFontSize) + kGapPerMeanSize * meanTextSize;
-    if (!(OverlapRatio(m.top, m.bottom, f.top, f.bottom) > 0) || !(-OverlapLength(m.left, m.right, f.left, f.right) < limit))
+    const double limit =
+        kGapPerTitleSize * std::max(title->m_dFontSize, main->m_dFontSize) + kGapPerMeanSize * meanTextSize;
+    if (!(OverlapRatio(m.top, m.bottom, f.top, f.bottom) > 0) ||
+        !(-OverlapLength(m.left, m.right, f.left, f.right) < limit))
         return false;
 
     const bool smaller = title->m_dFontSize < main->m_dFontSize;

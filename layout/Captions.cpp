@@ -15,13 +15,13 @@
 namespace kestrum {
 namespace {
 
-constexpr double kSideTolerance = 0.006;    // × page width (height): slack of "within the picture"
-constexpr double kGapPerFontSize = 1.2;     // × the block's font size: widest gap to the picture
-constexpr double kMaxOverhang = 0.5;        // × the picture's width
+constexpr double kSideTolerance = 0.006;  // × page width (height): slack of "within the picture"
+constexpr double kGapPerFontSize = 1.2;   // × the block's font size: widest gap to the picture
+constexpr double kMaxOverhang = 0.5;      // × the picture's width
 constexpr double kInsideRatio = 100.0;
-constexpr size_t kMaxCaptionBytes = 400;    // longer text is an article, not a caption
-constexpr double kNearerBy = 2.0;           // page units a later picture of one side must be nearer
-constexpr size_t kShortTextBytes = 2;       // a lone character or two counts as no text
+constexpr size_t kMaxCaptionBytes = 400;  // longer text is an article, not a caption
+constexpr double kNearerBy = 2.0;         // page units a later picture of one side must be nearer
+constexpr size_t kShortTextBytes = 2;     // a lone character or two counts as no text
 
 double Width(const Rect& r) { return double(r.right) - r.left; }
 double Height(const Rect& r) { return double(r.bottom) - r.top; }
@@ -78,7 +78,8 @@ std::optional<CaptionRelation> RelateToPicture(const CTextBlock& text, const CPi
         if (Width(t) >= Width(p)) return std::nullopt;
         const double overhang = t.left < p.left ? double(p.left) - t.left : double(p.right) - t.right;
         if (-ox > maxGap || overhang > kMaxOverhang * Width(p)) return std::nullopt;
-        if ((double(p.left) + p.right) / 2 > t.right) return CaptionRelation{kCaptionLeft, double(p.left) - t.right, ry};
+        if ((double(p.left) + p.right) / 2 > t.right)
+            return CaptionRelation{kCaptionLeft, double(p.left) - t.right, ry};
         return CaptionRelation{kCaptionRight, double(t.right) - p.right, ry};
     }
     if (insideX) {

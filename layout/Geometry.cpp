@@ -15,9 +15,7 @@ double Ratio(double overlap, double length) { return length == 0.0 ? kNoRatio : 
 
 }  // namespace
 
-double OverlapLength(double a0, double a1, double b0, double b1) {
-    return std::min(a1, b1) - std::max(a0, b0);
-}
+double OverlapLength(double a0, double a1, double b0, double b1) { return std::min(a1, b1) - std::max(a0, b0); }
 
 double OverlapRatio(double a0, double a1, double b0, double b1, double* shorterRatio) {
     const double overlap = OverlapLength(a0, a1, b0, b1);

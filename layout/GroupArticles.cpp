@@ -47,7 +47,8 @@ void TakePlaceholderPicture(const CTextBlock& placeholder, CPicBlockArray& pictu
 }
 
 bool IsFooterLine(const CTextBlock& block, const CPageInfo& page) {
-    return block.m_nKind == kTextBody && double(block.m_rect.right) - block.m_rect.left > kFooterWidth * page.m_dWidth &&
+    return block.m_nKind == kTextBody &&
+           double(block.m_rect.right) - block.m_rect.left > kFooterWidth * page.m_dWidth &&
            block.m_rect.top > kFooterTop * page.m_dHeight;
 }
 

@@ -30,7 +30,8 @@ void CParserFile::FinishArticles() {
     int index = 0;
     for (CArticle* article : *m_pArticles) {
         const int32_t pageNo = article->m_pPageInfo ? article->m_pPageInfo->m_nPageNo : 0;
-        article->m_nID = static_cast<int32_t>(static_cast<uint32_t>(pageNo) << 16 | (static_cast<uint32_t>(index) & 0xFFFF));
+        article->m_nID =
+            static_cast<int32_t>(static_cast<uint32_t>(pageNo) << 16 | (static_cast<uint32_t>(index) & 0xFFFF));
         article->MakeHtml();
         ++index;
     }

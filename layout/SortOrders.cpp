@@ -40,21 +40,29 @@ int CompareColumnReading(const Rect& a, const Rect& b) {
 
 int CompareText(const CTextBlock& a, const CTextBlock& b, int mode) {
     switch (mode) {
-        case kTextById: return CompareIds(a.m_nID, b.m_nID);
-        case kTextByRows: return CompareRows(a.m_rect, b.m_rect);
-        case kTextByColumns: return CompareColumns(a.m_rect, b.m_rect);
-        case kTextColumnReading: return CompareColumnReading(a.m_rect, b.m_rect);
-        case kTextBySizeDown:
-            return a.m_dFontSize > b.m_dFontSize ? -1 : (a.m_dFontSize < b.m_dFontSize ? 1 : 0);
-        default: return 1;
+    case kTextById:
+        return CompareIds(a.m_nID, b.m_nID);
+    case kTextByRows:
+        return CompareRows(a.m_rect, b.m_rect);
+    case kTextByColumns:
+        return CompareColumns(a.m_rect, b.m_rect);
+    case kTextColumnReading:
+        return CompareColumnReading(a.m_rect, b.m_rect);
+    case kTextBySizeDown:
+        return a.m_dFontSize > b.m_dFontSize ? -1 : (a.m_dFontSize < b.m_dFontSize ? 1 : 0);
+    default:
+        return 1;
     }
 }
 
 int ComparePic(const CPicBlock& a, const CPicBlock& b, int mode) {
     switch (mode) {
-        case kPicById: return CompareIds(a.m_nID, b.m_nID);
-        case kPicByRows: return CompareRows(a.m_rect, b.m_rect);
-        default: return 1;
+    case kPicById:
+        return CompareIds(a.m_nID, b.m_nID);
+    case kPicByRows:
+        return CompareRows(a.m_rect, b.m_rect);
+    default:
+        return 1;
     }
 }
 

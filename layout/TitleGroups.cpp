@@ -18,9 +18,9 @@
 namespace kestrum {
 namespace {
 
-constexpr double kGroupAlignment = 0.8;    // of the shorter extent across the lines
-constexpr double kGapPerLineSize = 0.25;   // × the larger font size of the two lines
-constexpr double kGapPerMeanSize = 1.5;    // × the page's mean text size
+constexpr double kGroupAlignment = 0.8;      // of the shorter extent across the lines
+constexpr double kGapPerLineSize = 0.25;     // × the larger font size of the two lines
+constexpr double kGapPerMeanSize = 1.5;      // × the page's mean text size
 constexpr double kSubTitleSizeSpread = 1.0;  // page units a subtitle line may differ from its first
 
 // The titles still waiting for a group.
@@ -31,7 +31,9 @@ struct TitlePool {
     // around the same lines.
     std::unordered_set<const CTextBlock*> seedsOnly;
 
-    void GiveBack(std::span<CTextBlock* const> returned) { lines.insert(lines.end(), returned.begin(), returned.end()); }
+    void GiveBack(std::span<CTextBlock* const> returned) {
+        lines.insert(lines.end(), returned.begin(), returned.end());
+    }
 };
 
 // D joins the group of M when it shares M's direction and stands in line with it
@@ -107,28 +109,28 @@ void AssignTitleRoles(CArticle& article, CTextBlockArray& group, TitlePool& pool
     if (group.GetSize() == 1) return;
 
     switch (GroupCode(group, *main)) {
-        case kLayoutLeftToRight:
-        case kLayoutRightToLeft:
-            SortTextBlocks(group, kTextByRows);
-            SplitAroundMainTitle(group, main, article.m_pLeadTitle, article.m_pSubTitle);
-            return;
-        case kLayoutColumnsRightwards:
-        case kLayoutSingleColumn:
-            SortTextBlocks(group, kTextByColumns);
-            SplitAroundMainTitle(group, main, article.m_pLeadTitle, article.m_pSubTitle);
-            return;
-        case kLayoutColumnsLeftwards:
-            SortTextBlocks(group, kTextByColumns);
-            SplitAroundMainTitle(group, main, article.m_pSubTitle, article.m_pLeadTitle);
-            return;
-        default:
-            // Without a direction there is no before and after: the other lines wait
-            // again, to become titles of their own, rather than be lost.
-            for (CTextBlock* line : group) {
-                if (line == main) continue;
-                pool.seedsOnly.insert(line);
-                pool.lines.push_back(line);
-            }
+    case kLayoutLeftToRight:
+    case kLayoutRightToLeft:
+        SortTextBlocks(group, kTextByRows);
+        SplitAroundMainTitle(group, main, article.m_pLeadTitle, article.m_pSubTitle);
+        return;
+    case kLayoutColumnsRightwards:
+    case kLayoutSingleColumn:
+        SortTextBlocks(group, kTextByColumns);
+        SplitAroundMainTitle(group, main, article.m_pLeadTitle, article.m_pSubTitle);
+        return;
+    case kLayoutColumnsLeftwards:
+        SortTextBlocks(group, kTextByColumns);
+        SplitAroundMainTitle(group, main, article.m_pSubTitle, article.m_pLeadTitle);
+        return;
+    default:
+        // Without a direction there is no before and after: the other lines wait
+        // again, to become titles of their own, rather than be lost.
+        for (CTextBlock* line : group) {
+            if (line == main) continue;
+            pool.seedsOnly.insert(line);
+            pool.lines.push_back(line);
+        }
     }
 }
 

@@ -52,13 +52,21 @@ HRESULT CArticle::GetTextBlocks(IBlockList** ppList, ULONG nPart) {
             if (block) list->Add(block);
         };
         switch (nPart) {
-            case KESTRUM_PART_ALL:
-                for (CTextBlock* block : {m_pLeadTitle, m_pMainTitle, m_pSubTitle, m_pBody}) add(block);
-                break;
-            case KESTRUM_PART_MAIN_TITLE: add(m_pMainTitle); break;
-            case KESTRUM_PART_LEAD_TITLE: add(m_pLeadTitle); break;
-            case KESTRUM_PART_SUB_TITLE: add(m_pSubTitle); break;
-            case KESTRUM_PART_BODY: add(m_pBody); break;
+        case KESTRUM_PART_ALL:
+            for (CTextBlock* block : {m_pLeadTitle, m_pMainTitle, m_pSubTitle, m_pBody}) add(block);
+            break;
+        case KESTRUM_PART_MAIN_TITLE:
+            add(m_pMainTitle);
+            break;
+        case KESTRUM_PART_LEAD_TITLE:
+            add(m_pLeadTitle);
+            break;
+        case KESTRUM_PART_SUB_TITLE:
+            add(m_pSubTitle);
+            break;
+        case KESTRUM_PART_BODY:
+            add(m_pBody);
+            break;
         }
         return HandOutUnlessEmpty(std::move(list), ppList);
     });

@@ -33,10 +33,10 @@ public:
     HRESULT GetReservedValue(LONG* pValue) override;
     double GetMeanTextSize() override;
 
-    int32_t m_nPageNo = 0;         // 0 until a file opens, then 1
-    double m_dWidth = 0.0;         // page width, reader's page units
-    double m_dHeight = 0.0;        // page height
-    std::string m_strReserved1;    // nothing fills the three reserved texts
+    int32_t m_nPageNo = 0;       // 0 until a file opens, then 1
+    double m_dWidth = 0.0;       // page width, reader's page units
+    double m_dHeight = 0.0;      // page height
+    std::string m_strReserved1;  // nothing fills the three reserved texts
     std::string m_strReserved2;
     std::string m_strReserved3;
     std::string m_strTitle;        // page file name without folder and extension

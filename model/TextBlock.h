@@ -62,19 +62,19 @@ public:
     // Grows m_rect to hold `other`'s rectangle (plain min/max, empty ones included).
     void UnionWith(const CTextBlock& other);
 
-    int32_t m_nArticle = 0;          // article number (PostScript article, S2 link)
-    int32_t m_nID = 0;               // block number in reading order; -1 on a composite
-    std::unique_ptr<CRegn> m_pRegion;// outline handed out by GetRegion
-    Rect m_rect;                     // page units, y downwards
-    double m_dFontSize = 0.0;        // composite: mean of the parts weighted by text length
-    int32_t m_nLayout = 0;           // 0 undetermined, 1/2 horizontal, 3/4 vertical, 5 single column
-    int32_t m_nLevel = 1;            // 1 as read, 1 + highest part level for a composite, 0 joined title
-    std::string m_strText;           // plain text (GBK)
-    std::string m_strFontName;       // dominant font (empty from the S2 reader)
-    int32_t m_nKind = 0;             // TextKind
-    CPageInfo* m_pPageInfo = nullptr;// owner page, not owned
-    CTextBlockArray m_arrParts;      // parts of a composite, in merge order
-    std::string m_strHtml;           // HTML fragment (empty from the S2 reader)
+    int32_t m_nArticle = 0;            // article number (PostScript article, S2 link)
+    int32_t m_nID = 0;                 // block number in reading order; -1 on a composite
+    std::unique_ptr<CRegn> m_pRegion;  // outline handed out by GetRegion
+    Rect m_rect;                       // page units, y downwards
+    double m_dFontSize = 0.0;          // composite: mean of the parts weighted by text length
+    int32_t m_nLayout = 0;             // 0 undetermined, 1/2 horizontal, 3/4 vertical, 5 single column
+    int32_t m_nLevel = 1;              // 1 as read, 1 + highest part level for a composite, 0 joined title
+    std::string m_strText;             // plain text (GBK)
+    std::string m_strFontName;         // dominant font (empty from the S2 reader)
+    int32_t m_nKind = 0;               // TextKind
+    CPageInfo* m_pPageInfo = nullptr;  // owner page, not owned
+    CTextBlockArray m_arrParts;        // parts of a composite, in merge order
+    std::string m_strHtml;             // HTML fragment (empty from the S2 reader)
 };
 
 }  // namespace kestrum

@@ -16,8 +16,8 @@ class CParserFile;
 class FolderListings {
 public:
     struct Listing {
-        bool readable = false;      // the folder could be listed
-        bool identified = false;    // `identity` holds the folder's device and inode
+        bool readable = false;    // the folder could be listed
+        bool identified = false;  // `identity` holds the folder's device and inode
         FileIdentity identity;
         std::vector<DirEntry> entries;
     };

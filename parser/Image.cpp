@@ -27,12 +27,18 @@ constexpr Extension kExtensions[] = {
 
 bool DecodeAs(uint32_t format, FILE* file, const std::string& osPath, std::vector<uint8_t>& dib) {
     switch (format) {
-    case CXIMAGE_FORMAT_JPG: return codec::DecodeJpeg(file, dib);
-    case CXIMAGE_FORMAT_PNG: return codec::DecodePng(file, dib);
-    case CXIMAGE_FORMAT_TIF: return codec::DecodeTiff(osPath, dib);
-    case CXIMAGE_FORMAT_GIF: return codec::DecodeGif(file, dib);
-    case CXIMAGE_FORMAT_BMP: return codec::DecodeBmp(file, dib);
-    default: return false;
+    case CXIMAGE_FORMAT_JPG:
+        return codec::DecodeJpeg(file, dib);
+    case CXIMAGE_FORMAT_PNG:
+        return codec::DecodePng(file, dib);
+    case CXIMAGE_FORMAT_TIF:
+        return codec::DecodeTiff(osPath, dib);
+    case CXIMAGE_FORMAT_GIF:
+        return codec::DecodeGif(file, dib);
+    case CXIMAGE_FORMAT_BMP:
+        return codec::DecodeBmp(file, dib);
+    default:
+        return false;
     }
 }
 

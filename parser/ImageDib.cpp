@@ -36,8 +36,7 @@ size_t PixelBytes(uint32_t width, uint32_t height, uint16_t bpp) {
 bool Create(std::vector<uint8_t>& bytes, uint32_t width, uint32_t height, uint16_t bpp) {
     bytes.clear();
     // The header holds signed sizes.
-    if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX || (bpp != 8 && bpp != 24))
-        return false;
+    if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX || (bpp != 8 && bpp != 24)) return false;
     const size_t pixels = PixelBytes(width, height, bpp);
     if (pixels == 0) return false;
     bytes.assign(kHeaderSize + PaletteBytes(bpp) + pixels, 0);

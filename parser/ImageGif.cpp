@@ -65,7 +65,8 @@ bool ReadFirstFrame(GifFileType* gif, std::vector<uint8_t>& dib) {
     SetPalette(gif->SColorMap, dib::Palette(dib));
     SetPalette(frame.ColorMap, dib::Palette(dib));
     const auto background = static_cast<uint8_t>(gif->SBackGroundColor);
-    for (uint32_t y = 0; y < uint32_t(screenHeight); ++y) std::memset(dib::Row(dib, y), background, size_t(screenWidth));
+    for (uint32_t y = 0; y < uint32_t(screenHeight); ++y)
+        std::memset(dib::Row(dib, y), background, size_t(screenWidth));
 
     std::vector<GifPixelType> line(size_t(frame.Width));
     const int visibleLeft = std::clamp(frame.Left, 0, screenWidth);
@@ -91,11 +92,13 @@ bool DecodeGif(FILE* file, std::vector<uint8_t>& dib) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(f.gif, &type) == GIF_ERROR) return false;
         switch (type) {
-        case IMAGE_DESC_RECORD_TYPE: return ReadFirstFrame(f.gif, dib);
+        case IMAGE_DESC_RECORD_TYPE:
+            return ReadFirstFrame(f.gif, dib);
         case EXTENSION_RECORD_TYPE:
             if (!SkipExtension(f.gif)) return false;
             break;
-        default: return false;  // the end, or no frame at all
+        default:
+            return false;  // the end, or no frame at all
         }
     }
 }

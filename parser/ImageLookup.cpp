@@ -50,8 +50,8 @@ bool IsBareStar(const std::string& folder) { return folder.empty() || (folder.si
 
 bool CParserFile::FindImageFile(const std::string& name, std::string& out) {
     if (name.empty()) return false;
-    const bool found = (m_bLastImageFolder && SearchImageFolder(name, m_strLastImageFolder, out)) ||
-                       SearchImageFolders(name, out);
+    const bool found =
+        (m_bLastImageFolder && SearchImageFolder(name, m_strLastImageFolder, out)) || SearchImageFolders(name, out);
     if (!found) return false;
     m_bLastImageFolder = 1;
     m_strLastImageFolder = FolderOf(out);

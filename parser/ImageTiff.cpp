@@ -35,8 +35,7 @@ bool ReadColourMap(TIFF* tif, uint16_t bitsPerSample, uint8_t* palette) {
     uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
     if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue) || !red || !green || !blue) return false;
     const uint32_t entries = 1u << bitsPerSample;
-    for (uint32_t i = 0; i < entries; ++i)
-        dib::SetPaletteEntry(palette, i, red[i] >> 8, green[i] >> 8, blue[i] >> 8);
+    for (uint32_t i = 0; i < entries; ++i) dib::SetPaletteEntry(palette, i, red[i] >> 8, green[i] >> 8, blue[i] >> 8);
     return true;
 }
 

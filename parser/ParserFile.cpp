@@ -35,7 +35,8 @@ std::string AsFolder(std::string folder) {
 
 }  // namespace
 
-CParserFile::CParserFile() : m_pPageInfo(std::make_unique<CPageInfo>()), m_pArticles(std::make_unique<CArticleArray>()) {}
+CParserFile::CParserFile()
+    : m_pPageInfo(std::make_unique<CPageInfo>()), m_pArticles(std::make_unique<CArticleArray>()) {}
 
 CParserFile::~CParserFile() { DeletePageObjects(); }
 

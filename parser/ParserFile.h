@@ -69,18 +69,18 @@ public:
     std::string m_strFilePath;                   // path of the open page file, as passed to Open
     double m_dPageWidth = 0.0;                   // page units of the reader
     double m_dPageHeight = 0.0;
-    std::unique_ptr<CPageInfo> m_pPageInfo;      // owner page of every block and article
-    std::unique_ptr<CArticleArray> m_pArticles;  // owns the articles
-    CTextBlockArray m_arrTextBlocks;             // loose text blocks, owned
-    CPicBlockArray m_arrPicBlocks;               // loose picture blocks, owned
-    std::string m_strPageImage;                  // host's preview image
-    int32_t m_bResourceLookup = 0;               // host option: match the trailer's resources
-    int32_t m_lReserved = 0;                     // host value read by nothing
-    int32_t m_bGroupArticles = 0;                // host option: article grouping
-    std::string m_strPageLabel;                  // host page label
-    std::string m_strImageFolders;               // host's folder list as given
-    std::string m_strLastImageFolder;            // folder of the last picture found
-    int32_t m_bLastImageFolder = 0;              // m_strLastImageFolder holds a folder
+    std::unique_ptr<CPageInfo> m_pPageInfo;             // owner page of every block and article
+    std::unique_ptr<CArticleArray> m_pArticles;         // owns the articles
+    CTextBlockArray m_arrTextBlocks;                    // loose text blocks, owned
+    CPicBlockArray m_arrPicBlocks;                      // loose picture blocks, owned
+    std::string m_strPageImage;                         // host's preview image
+    int32_t m_bResourceLookup = 0;                      // host option: match the trailer's resources
+    int32_t m_lReserved = 0;                            // host value read by nothing
+    int32_t m_bGroupArticles = 0;                       // host option: article grouping
+    std::string m_strPageLabel;                         // host page label
+    std::string m_strImageFolders;                      // host's folder list as given
+    std::string m_strLastImageFolder;                   // folder of the last picture found
+    int32_t m_bLastImageFolder = 0;                     // m_strLastImageFolder holds a folder
     std::unique_ptr<FolderListings> m_pFolderListings;  // while a page loads: each folder listed once
 };
 

@@ -10,7 +10,8 @@ namespace {
 
 // The prefix holds the length in bytes, as a 32-bit count.
 constexpr size_t kPrefixUnits = sizeof(uint32_t) / sizeof(OLECHAR);
-constexpr UINT kMaxUnits = (std::numeric_limits<uint32_t>::max() - sizeof(uint32_t) - sizeof(OLECHAR)) / sizeof(OLECHAR);
+constexpr UINT kMaxUnits =
+    (std::numeric_limits<uint32_t>::max() - sizeof(uint32_t) - sizeof(OLECHAR)) / sizeof(OLECHAR);
 
 }  // namespace
 

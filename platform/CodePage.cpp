@@ -73,8 +73,10 @@ bool PuaToUserArea(char16_t c, unsigned char bytes[2]) {
 
 std::string CharsetOf(unsigned codePage) {
     switch (codePage) {
-    case 936: return "CP936";
-    case 65001: return "UTF-8";
+    case 936:
+        return "CP936";
+    case 65001:
+        return "UTF-8";
     default: {
         // iconv writes the EBCDIC pages with three digits: code page 37 is "CP037".
         std::string digits = std::to_string(codePage);
@@ -149,8 +151,7 @@ public:
             char16_t mark = kReplacement;
             size_t used = 1;
             const auto lead = static_cast<unsigned char>(in[0]);
-            if (codePage_ == 936 && inLeft >= 2 && IsLeadByte(lead) &&
-                IsGbkTrail(static_cast<unsigned char>(in[1]))) {
+            if (codePage_ == 936 && inLeft >= 2 && IsLeadByte(lead) && IsGbkTrail(static_cast<unsigned char>(in[1]))) {
                 const char16_t pua = UserAreaToPua(lead, static_cast<unsigned char>(in[1]));
                 if (pua) mark = pua;
                 used = 2;
@@ -324,10 +325,22 @@ size_t DecodeUtf8(std::string_view utf8, size_t i, char32_t& c) {
     size_t length = 0;
     char32_t least = 0;
     c = 0;
-    if (b < 0x80) { length = 1; c = b; }
-    else if (b >= 0xC2 && b <= 0xDF) { length = 2; c = b & 0x1F; least = 0x80; }
-    else if (b >= 0xE0 && b <= 0xEF) { length = 3; c = b & 0x0F; least = 0x800; }
-    else if (b >= 0xF0 && b <= 0xF4) { length = 4; c = b & 0x07; least = 0x10000; }
+    if (b < 0x80) {
+        length = 1;
+        c = b;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+        c = b & 0x1F;
+        least = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        c = b & 0x0F;
+        least = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        c = b & 0x07;
+        least = 0x10000;
+    }
     if (length == 0 || i + length > utf8.size()) return 0;
     for (size_t k = 1; k < length; ++k) {
         const auto t = static_cast<unsigned char>(utf8[i + k]);

@@ -142,7 +142,8 @@ void DrawPath::Rectangle(const Rect& box) {
 // ---------------------------------------------------------------------------
 
 DrawContext::DrawContext(DrawBitmap& bitmap)
-    : bitmap_(bitmap), glyphImages_(std::make_unique<GlyphImages>()),
+    : bitmap_(bitmap),
+      glyphImages_(std::make_unique<GlyphImages>()),
       pendingGlyphs_(std::make_unique<PendingGlyphs>(bitmap.Height())) {
     if (!bitmap.IsValid()) return;
     cairo_t* cr = cairo_create(bitmap.Surface());
@@ -201,14 +202,24 @@ void DrawContext::IntersectClip(const DrawPath& path) {
     cairo_new_path(cr_);
     for (const DrawPath::Step& s : path.Steps()) {
         switch (s.op) {
-        case DrawPath::Op::Move: cairo_move_to(cr_, s.p[0].x, s.p[0].y); break;
-        case DrawPath::Op::Line: cairo_line_to(cr_, s.p[0].x, s.p[0].y); break;
+        case DrawPath::Op::Move:
+            cairo_move_to(cr_, s.p[0].x, s.p[0].y);
+            break;
+        case DrawPath::Op::Line:
+            cairo_line_to(cr_, s.p[0].x, s.p[0].y);
+            break;
         case DrawPath::Op::Bezier:
             cairo_curve_to(cr_, s.p[0].x, s.p[0].y, s.p[1].x, s.p[1].y, s.p[2].x, s.p[2].y);
             break;
-        case DrawPath::Op::Close: cairo_close_path(cr_); break;
-        case DrawPath::Op::Ellipse: AddEllipse(cr_, MakeRect(s.p[0].x, s.p[0].y, s.p[1].x, s.p[1].y)); break;
-        case DrawPath::Op::Rectangle: AddRect(cr_, MakeRect(s.p[0].x, s.p[0].y, s.p[1].x, s.p[1].y)); break;
+        case DrawPath::Op::Close:
+            cairo_close_path(cr_);
+            break;
+        case DrawPath::Op::Ellipse:
+            AddEllipse(cr_, MakeRect(s.p[0].x, s.p[0].y, s.p[1].x, s.p[1].y));
+            break;
+        case DrawPath::Op::Rectangle:
+            AddRect(cr_, MakeRect(s.p[0].x, s.p[0].y, s.p[1].x, s.p[1].y));
+            break;
         }
     }
     // A figure that encloses nothing leaves nothing visible.
@@ -446,8 +457,8 @@ void DrawContext::StretchPixels(const Rect& target, const uint8_t* pixels, int32
     const double th = static_cast<double>(target.bottom) - target.top;
     if (!cr_ || !pixels || width <= 0 || height <= 0 || tw == 0 || th == 0) return;
     bitmap_.DrawPendingText();
-    cairo_surface_t* source = cairo_image_surface_create_for_data(const_cast<uint8_t*>(pixels), CAIRO_FORMAT_RGB24,
-                                                                  width, height, stride);
+    cairo_surface_t* source =
+        cairo_image_surface_create_for_data(const_cast<uint8_t*>(pixels), CAIRO_FORMAT_RGB24, width, height, stride);
     if (cairo_surface_status(source) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(source);
         return;

@@ -33,9 +33,7 @@ using Colour = uint32_t;  // 0x00BBGGRR
 // Pixel buffers above this are refused: picture and page sizes come from untrusted files.
 constexpr size_t kMaxBitmapBytes = size_t{512} << 20;
 
-constexpr Colour RgbColour(uint8_t r, uint8_t g, uint8_t b) {
-    return Colour{r} | (Colour{g} << 8) | (Colour{b} << 16);
-}
+constexpr Colour RgbColour(uint8_t r, uint8_t g, uint8_t b) { return Colour{r} | (Colour{g} << 8) | (Colour{b} << 16); }
 
 // A 24-bit bitmap in memory, black when created. Sizes that are not positive, sides
 // beyond 32767 pixels (Cairo's limit) or pixels beyond kMaxBitmapBytes give an
@@ -95,13 +93,13 @@ private:
 
 // A font request as the page renderer makes it.
 struct FontRequest {
-    int32_t nHeight = 0;       // character height (em) in pixels, either sign; 0: 12 pixels
-    int32_t nWidth = 0;        // average character width in pixels; 0: the face's own
-    int32_t nEscapement = 0;   // tenths of a degree counter-clockwise; 2700 turns text a quarter clockwise
-    int32_t nWeight = 0;       // 0 or 400 normal, 700 and above bold
-    uint8_t nCharSet = 0;      // 0 ANSI, 134 GB2312
+    int32_t nHeight = 0;      // character height (em) in pixels, either sign; 0: 12 pixels
+    int32_t nWidth = 0;       // average character width in pixels; 0: the face's own
+    int32_t nEscapement = 0;  // tenths of a degree counter-clockwise; 2700 turns text a quarter clockwise
+    int32_t nWeight = 0;      // 0 or 400 normal, 700 and above bold
+    uint8_t nCharSet = 0;     // 0 ANSI, 134 GB2312
     uint8_t nClipPrecision = 0;
-    std::string strFaceName;   // GBK display name of the font table
+    std::string strFaceName;  // GBK display name of the font table
 };
 
 // Drawing into one bitmap, which must outlive the context. State (clip, pen,
@@ -158,8 +156,8 @@ public:
     // A picture: `width` x `height` pixels, rows top-down `stride` bytes apart,
     // 0x00RRGGBB words as in DrawBitmap, stretched into `target` without smoothing
     // (nearest pixel) unless `smooth` is set.
-    void StretchPixels(const Rect& target, const uint8_t* pixels, int32_t width, int32_t height,
-                       int32_t stride, bool smooth);
+    void StretchPixels(const Rect& target, const uint8_t* pixels, int32_t width, int32_t height, int32_t stride,
+                       bool smooth);
 
 private:
     struct State {

@@ -45,9 +45,14 @@ void TextFont::LayOut(std::string_view gbk, std::vector<LaidGlyph>& out) const {
         cairo_glyph_t alone = {glyphs[i].index, 0, 0};
         cairo_text_extents_t e;
         cairo_scaled_font_glyph_extents(font_, &alone, 1, &e);
-        out.push_back({alone.index, e.x_advance, e.y_advance, WholePixel(std::floor(e.x_bearing)),
-                       WholePixel(std::floor(e.y_bearing)), WholePixel(std::ceil(e.x_bearing + e.width)),
-                       WholePixel(std::ceil(e.y_bearing + e.height)), {}});
+        out.push_back({alone.index,
+                       e.x_advance,
+                       e.y_advance,
+                       WholePixel(std::floor(e.x_bearing)),
+                       WholePixel(std::floor(e.y_bearing)),
+                       WholePixel(std::ceil(e.x_bearing + e.width)),
+                       WholePixel(std::ceil(e.y_bearing + e.height)),
+                       {}});
     }
     cairo_glyph_free(glyphs);
 }

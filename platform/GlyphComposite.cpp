@@ -59,8 +59,7 @@ void Draw(const Target& target, const std::vector<pixman_box32_t>& clip, const B
 }  // namespace
 
 PendingGlyphs::PendingGlyphs(int32_t height)
-    : height_(std::max(height, 1)),
-      threads_(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads)) {
+    : height_(std::max(height, 1)), threads_(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads)) {
     const int32_t count = static_cast<int32_t>(std::min<unsigned>(threads_ * kBandsPerThread, unsigned(height_)));
     bandHeight_ = (height_ + count - 1) / count;
     for (int32_t top = 0; top < height_; top += bandHeight_) {

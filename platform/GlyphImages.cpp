@@ -57,8 +57,9 @@ Box InkOf(const Coverage& c) {
     Box box = {c.width, c.height, 0, 0};
     for (int32_t y = 0; y < c.height; ++y)
         for (int32_t x = 0; x < c.width; ++x)
-            if (c.At(x, y)) box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
-                                   std::max(box.bottom, y + 1)};
+            if (c.At(x, y))
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                       std::max(box.bottom, y + 1)};
     return box;
 }
 

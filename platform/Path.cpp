@@ -44,9 +44,7 @@ PathParts SplitPath(std::string_view path) {
     return parts;
 }
 
-bool EndsWithSeparator(std::string_view path) {
-    return !path.empty() && NameStart(path) == path.size();
-}
+bool EndsWithSeparator(std::string_view path) { return !path.empty() && NameStart(path) == path.size(); }
 
 // An empty folder stays empty: turning it into "/" would move a relative name to the root.
 std::string WithTrailingSeparator(std::string_view folder) {

@@ -16,8 +16,14 @@ struct PathParts {
 };
 
 PathParts SplitPath(std::string_view path);
-inline std::string FolderOf(std::string_view path) { auto p = SplitPath(path); return p.drive + p.dir; }
-inline std::string FileNameOf(std::string_view path) { auto p = SplitPath(path); return p.fname + p.ext; }
+inline std::string FolderOf(std::string_view path) {
+    auto p = SplitPath(path);
+    return p.drive + p.dir;
+}
+inline std::string FileNameOf(std::string_view path) {
+    auto p = SplitPath(path);
+    return p.fname + p.ext;
+}
 inline std::string BaseNameOf(std::string_view path) { return SplitPath(path).fname; }
 inline std::string ExtensionOf(std::string_view path) { return SplitPath(path).ext; }
 

@@ -18,11 +18,17 @@ public:
     T* GetAt(int i) const { return items_[static_cast<size_t>(i)]; }
     T*& operator[](int i) { return items_[static_cast<size_t>(i)]; }
     T* operator[](int i) const { return items_[static_cast<size_t>(i)]; }
-    int Add(T* item) { items_.push_back(item); return GetSize() - 1; }
+    int Add(T* item) {
+        items_.push_back(item);
+        return GetSize() - 1;
+    }
     // Appends every pointer of another list; the two lists must differ.
     void Append(const CPtrArray& other) { items_.insert(items_.end(), other.items_.begin(), other.items_.end()); }
     void RemoveAt(int i) { items_.erase(items_.begin() + i); }
-    void RemoveAll() { items_.clear(); items_.shrink_to_fit(); }
+    void RemoveAll() {
+        items_.clear();
+        items_.shrink_to_fit();
+    }
 
     iterator begin() { return items_.begin(); }
     iterator end() { return items_.end(); }

@@ -38,8 +38,8 @@ constexpr std::string_view kMoveTo = " m ";
 constexpr std::string_view kMoveToLong = " mo ";
 constexpr std::string_view kDefinedShow = ") [0 ] fys";
 
-constexpr size_t kShortestLine = 3;          // shorter lines are passed over
-constexpr int kMaxArticleNesting = 64;       // deeper headers are read as lines of the article
+constexpr size_t kShortestLine = 3;     // shorter lines are passed over
+constexpr int kMaxArticleNesting = 64;  // deeper headers are read as lines of the article
 
 // Counts the nesting of ReadArticle calls for as long as one runs.
 class NestingGuard {
@@ -108,9 +108,18 @@ struct Neighbours {
 // doubles whether worked out once or for every character.
 struct CharShape {
     CharShape(const St_WordInfo& w, float sx, float sy)
-        : nWidth(w.nWidth), nHeight(w.nHeight), width(w.nWidth), height(w.nHeight), scaleX(sx), scaleY(sy),
-          reachRight(width * 0.95), reachDown(height * 0.25), rise(height * 0.8), half(width * 0.5),
-          narrow(width * 0.4), wide(width * 0.7) {}
+        : nWidth(w.nWidth),
+          nHeight(w.nHeight),
+          width(w.nWidth),
+          height(w.nHeight),
+          scaleX(sx),
+          scaleY(sy),
+          reachRight(width * 0.95),
+          reachDown(height * 0.25),
+          rise(height * 0.8),
+          half(width * 0.5),
+          narrow(width * 0.4),
+          wide(width * 0.7) {}
     int32_t nWidth, nHeight;
     double width, height;
     float scaleX, scaleY;
@@ -122,7 +131,7 @@ struct CharShape {
 // advances around the character, when it has them.
 template <class NeighbourAdvances>
 [[gnu::always_inline]] inline void PlaceWord(St_WordInfo& w, const CharShape& shape, int32_t x, int32_t y,
-                                            Point& extent, bool hasAdvances, NeighbourAdvances&& neighbours) {
+                                             Point& extent, bool hasAdvances, NeighbourAdvances&& neighbours) {
     // Sums of whole numbers are exact in a double: they are added as integers here, and
     // a scale of 1 leaves a position as it is.
     const int32_t X = shape.scaleX == 1.0f ? x : trunc32(x * static_cast<double>(shape.scaleX));
@@ -136,11 +145,14 @@ template <class NeighbourAdvances>
 
     int32_t right;
     const uint16_t code = w.wCode;
-    if (code > 0x100 || code == '%' || code == '?') right = Saturate32(int64_t{X} + shape.nWidth);
-    else if (!hasAdvances) right = trunc32(X + shape.half);
+    if (code > 0x100 || code == '%' || code == '?')
+        right = Saturate32(int64_t{X} + shape.nWidth);
+    else if (!hasAdvances)
+        right = trunc32(X + shape.half);
     else if (const Neighbours around = neighbours(); shape.half < around.prev && shape.narrow > around.next)
         right = Saturate32(int64_t{X} + shape.nWidth);
-    else right = trunc32(shape.wide + X);
+    else
+        right = trunc32(shape.wide + X);
     w.rcChar = MakeRect(X, top, right, Saturate32(int64_t{top} + shape.nHeight));
 }
 
@@ -162,7 +174,7 @@ struct AddedBoxes {
 };
 
 [[gnu::always_inline]] inline void AppendWord(const St_WordInfo& w, std::vector<St_WordInfo>& chars, AddedBoxes& added,
-                                             Rect& lastRect) {
+                                              Rect& lastRect) {
     // The typesetting system draws some glyphs twice at one place (bold by overprint).
     if (!chars.empty() && w.rcChar == lastRect) {
         chars.back() = w;
@@ -296,7 +308,8 @@ bool CPSParser::ShowLineAt(ArticleState& st, std::string_view line, const ByteSe
     for (std::string_view marker : kShowMarkers) {
         size_t at = bytes.MayHold(marker) ? MbFind(line, marker) : std::string_view::npos;
         if (at == std::string_view::npos) continue;
-        const bool vertical = marker == kVerticalShow || (bytes.MayHold(kVerticalShow) && MbContains(line, kVerticalShow));
+        const bool vertical =
+            marker == kVerticalShow || (bytes.MayHold(kVerticalShow) && MbContains(line, kVerticalShow));
         ShowLine(st, line, at, vertical);
         return true;
     }
@@ -339,8 +352,10 @@ void CPSParser::ShowLine(ArticleState& st, std::string_view line, size_t markerP
     for (size_t k = 0; k < n && !rest.empty(); ++k) {
         const bool dbl = TakeChar(rest, w.wCode) == 1;
         if (k > 0) {
-            if (st.vertical) curY = trunc32(curY + static_cast<double>(st.Number(i)));
-            else curX = trunc32(curX + static_cast<double>(st.Number(i)));
+            if (st.vertical)
+                curY = trunc32(curY + static_cast<double>(st.Number(i)));
+            else
+                curX = trunc32(curX + static_cast<double>(st.Number(i)));
             ++i;
         }
         const size_t limit = dbl ? n / 2 : n;
@@ -359,8 +374,9 @@ void CPSParser::ShowLine(ArticleState& st, std::string_view line, size_t markerP
 
 void CPSParser::PlaceChar(int32_t x, int32_t y, Point& extent, float scaleX, float scaleY, bool hasAdvances,
                           int32_t prevAdvance, int32_t nextAdvance) {
-    PlaceWord(m_curWord, CharShape(m_curWord, scaleX, scaleY), x, y, extent, hasAdvances,
-              [=] { return Neighbours{prevAdvance, nextAdvance}; });
+    PlaceWord(m_curWord, CharShape(m_curWord, scaleX, scaleY), x, y, extent, hasAdvances, [=] {
+        return Neighbours{prevAdvance, nextAdvance};
+    });
 }
 
 void CPSParser::AppendChar(std::vector<St_WordInfo>& chars, CBaseBlock& block, Rect& lastRect) {

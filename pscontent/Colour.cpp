@@ -16,11 +16,11 @@ namespace {
 constexpr std::string_view kSetColorSpace = " setcolorspace";
 constexpr std::string_view kSetColor = " setcolor";
 constexpr std::string_view kSeparation = "[ /Separation ";
-constexpr size_t kSeparationNameSkip = 14;     // from the marker's start to the name
+constexpr size_t kSeparationNameSkip = 14;      // from the marker's start to the name
 constexpr size_t kSeparationNameFallback = 13;  // where the name is taken without the marker
 constexpr std::string_view kDeviceCmyk = " /DeviceCMYK";
 
-constexpr int64_t kColourLookBack = 180;    // bytes before the rule searched for its colour space
+constexpr int64_t kColourLookBack = 180;  // bytes before the rule searched for its colour space
 constexpr size_t kShortestColourSpaceLine = 30;
 
 int32_t Percent(float fraction) { return trunc32(static_cast<double>(fraction) * 100.0); }
@@ -33,7 +33,8 @@ uint32_t Channel(int64_t ink) {
 // The colour space's name: after the Separation marker, before the device space.
 std::string SeparationName(std::string_view line) {
     size_t at = MbFind(line, kSeparation);
-    std::string name = at != std::string_view::npos ? Mid(line, at + kSeparationNameSkip) : Mid(line, kSeparationNameFallback);
+    std::string name =
+        at != std::string_view::npos ? Mid(line, at + kSeparationNameSkip) : Mid(line, kSeparationNameFallback);
     return Before(name, kDeviceCmyk);
 }
 
@@ -50,15 +51,22 @@ uint32_t FractionsToColour(const float* cmyk) {
     return CmykToColour(Percent(cmyk[0]), Percent(cmyk[1]), Percent(cmyk[2]), Percent(cmyk[3]));
 }
 
-uint32_t GreyToColour(float level) { return CmykToColour(0, 0, 0, trunc32(100.0 - static_cast<double>(level) * 100.0)); }
+uint32_t GreyToColour(float level) {
+    return CmykToColour(0, 0, 0, trunc32(100.0 - static_cast<double>(level) * 100.0));
+}
 
 bool SeparationToColour(std::string_view name, float tint, uint32_t& colour) {
     int32_t t = Percent(tint);
-    if (name == "/Cyan") colour = CmykToColour(t, 0, 0, 0);
-    else if (name == "/Magenta") colour = CmykToColour(0, t, 0, 0);
-    else if (name == "/Yellow") colour = CmykToColour(0, 0, t, 0);
-    else if (name == "/Black") colour = CmykToColour(0, 0, 0, t);
-    else return false;
+    if (name == "/Cyan")
+        colour = CmykToColour(t, 0, 0, 0);
+    else if (name == "/Magenta")
+        colour = CmykToColour(0, t, 0, 0);
+    else if (name == "/Yellow")
+        colour = CmykToColour(0, 0, t, 0);
+    else if (name == "/Black")
+        colour = CmykToColour(0, 0, 0, t);
+    else
+        return false;
     return true;
 }
 

@@ -27,7 +27,7 @@ constexpr std::string_view kLineCap = "0 slc";
 constexpr std::string_view kColourSpace = "} ] setcolorspace";
 
 constexpr size_t kShortestLine = 3;
-constexpr int64_t kRuleLookBack = 100;        // bytes searched for a rule's line-cap line
+constexpr int64_t kRuleLookBack = 100;         // bytes searched for a rule's line-cap line
 constexpr int64_t kColourSpaceLookBack = 120;  // the same, from a colour space inside a broken line
 constexpr int64_t kBrokenLineLookBack = 140;   // bytes before a lone "st" holding its line
 constexpr uint16_t kPathCode = 0x5C;
@@ -85,8 +85,10 @@ bool CPSParser::ReadPath(PageFile& file, std::string_view line) {
             points.clear();
             break;
         }
-        if ((at = MbFind(text, kCurveTo)) != std::string_view::npos) AppendCurve(points, text.substr(0, at));
-        else if ((at = MbFind(text, kLineTo)) != std::string_view::npos) points.push_back(PointOf(text.substr(0, at)));
+        if ((at = MbFind(text, kCurveTo)) != std::string_view::npos)
+            AppendCurve(points, text.substr(0, at));
+        else if ((at = MbFind(text, kLineTo)) != std::string_view::npos)
+            points.push_back(PointOf(text.substr(0, at)));
     }
     // Curves need a start point and whole groups of three; an outline that mixes in
     // straight segments is kept as a polygon, so no consumer reads past its end.

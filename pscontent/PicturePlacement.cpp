@@ -211,8 +211,10 @@ bool CPSParser::ReadPicture(PageFile& file) {
     } else {
         size_t tr = MbFind(prev, kTranslate);
         std::string t = tr != std::string::npos ? Left(prev, tr) : std::string();
-        if (MbContains(t, kEoClip)) MbReplaceAll(t, kEoClipOperator, "");
-        else MbReplaceAll(t, kSave, "");
+        if (MbContains(t, kEoClip))
+            MbReplaceAll(t, kEoClipOperator, "");
+        else
+            MbReplaceAll(t, kSave, "");
         if (t.size() > 3) {
             const Pair centre = PairOf(t);
             std::string r = Before(After(prev, kTranslate), kTranslate);
@@ -261,7 +263,8 @@ void CPSParser::LookBackForPlacement(PageFile& file, CBaseBlock& block) {
             MbReplaceAll(t, kSave, "");
             const Pair centre = PairOf(t);
             std::string r = After(line, kTranslate);
-            Pair size = (at = MbFind(r, kTranslate)) != std::string::npos ? SizeOf(Left(r, at)) : WalkToSize(file, block);
+            Pair size =
+                (at = MbFind(r, kTranslate)) != std::string::npos ? SizeOf(Left(r, at)) : WalkToSize(file, block);
             block.m_rcBox = Frame(centre, size);
         }
     }

@@ -15,22 +15,23 @@
 namespace kestrum {
 
 // GBK display names the records use as defaults and markers (and kParagraphFont, 段落).
-inline constexpr const char* kDefaultWordFont = "\xC7\xE0\xC4\xF1\xBB\xAA\xB9\xE2\xBC\xF2\xB1\xA8\xCB\xCE";  // 青鸟华光简报宋
-inline constexpr const char* kRuleFont = "\xD6\xB1\xCF\xDF";       // 直线
-inline constexpr uint16_t kParagraphCode = 0xA1A1;                 // ideographic space
+inline constexpr const char* kDefaultWordFont =
+    "\xC7\xE0\xC4\xF1\xBB\xAA\xB9\xE2\xBC\xF2\xB1\xA8\xCB\xCE";  // 青鸟华光简报宋
+inline constexpr const char* kRuleFont = "\xD6\xB1\xCF\xDF";     // 直线
+inline constexpr uint16_t kParagraphCode = 0xA1A1;               // ideographic space
 
 struct St_WordInfo {
-    Rect rcChar;                                // box relative to the block origin
-    uint8_t bVertical = 0;                      // shown by a vertical-writing show line
-    uint16_t wCode = 0;                         // byte below 0x80, or lead * 256 + trail
-    FontName strFontName{kDefaultWordFont};     // display font name
-    FontName strFontName2{kDefaultWordFont};    // second name; "段落" marks a paragraph break
-    int32_t nWidth = 920;                       // horizontal font size (page units)
-    int32_t nHeight = 920;                      // vertical font size (page units)
-    int32_t nX = 0;                             // origin x relative to the block origin
-    int32_t nY = 0;                             // baseline y relative to the block origin
-    uint32_t crColor = 0;                       // 0x00BBGGRR
-    float fAngle = 0.0f;                        // font rotation: 0 or 90 degrees
+    Rect rcChar;                              // box relative to the block origin
+    uint8_t bVertical = 0;                    // shown by a vertical-writing show line
+    uint16_t wCode = 0;                       // byte below 0x80, or lead * 256 + trail
+    FontName strFontName{kDefaultWordFont};   // display font name
+    FontName strFontName2{kDefaultWordFont};  // second name; "段落" marks a paragraph break
+    int32_t nWidth = 920;                     // horizontal font size (page units)
+    int32_t nHeight = 920;                    // vertical font size (page units)
+    int32_t nX = 0;                           // origin x relative to the block origin
+    int32_t nY = 0;                           // baseline y relative to the block origin
+    uint32_t crColor = 0;                     // 0x00BBGGRR
+    float fAngle = 0.0f;                      // font rotation: 0 or 90 degrees
 
     static St_WordInfo ParagraphMarker();
     bool IsParagraphMarker() const { return strFontName2 == FontName::ParagraphMark(); }
@@ -70,12 +71,12 @@ enum ShapeCode : int32_t {
 
 class CBaseBlock {
 public:
-    int32_t m_nID = 0;        // number in m_arrBlocks order (see the producers)
-    int32_t m_nArticle = 0;   // article number; -1 outside any article
-    int32_t m_nKind = 0;      // BlockKind
-    Rect m_rcBox;             // text: origin and extent; picture: visible rectangle; rule/box: its rectangle
-    Rect m_rcBound;           // text: union of character boxes; picture: image frame when clipped
-    std::string m_strParaHtml;            // HTML fragment of a text block
+    int32_t m_nID = 0;          // number in m_arrBlocks order (see the producers)
+    int32_t m_nArticle = 0;     // article number; -1 outside any article
+    int32_t m_nKind = 0;        // BlockKind
+    Rect m_rcBox;               // text: origin and extent; picture: visible rectangle; rule/box: its rectangle
+    Rect m_rcBound;             // text: union of character boxes; picture: image frame when clipped
+    std::string m_strParaHtml;  // HTML fragment of a text block
     std::vector<St_WordInfo> m_arrChars;  // characters in reading order, paragraph markers included
     uint8_t m_bSkip = 0;                  // passed over when host blocks are made
     std::vector<Point> m_arrPoints;       // outline of a path, rule, box or clipped picture

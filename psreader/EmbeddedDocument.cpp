@@ -31,10 +31,10 @@ constexpr std::string_view kScale = " scale ";
 constexpr std::string_view kDocumentStart = "%!PS-Adobe-3.0";
 constexpr std::string_view kDocumentEnd = "%%EndDocument: ";
 constexpr std::string_view kNestedStart = "%%BeginDocument: ";
-constexpr size_t kShortestLine = 3;       // shorter lines are passed over
-constexpr int64_t kClipLookBack = 150;    // bytes before the document where its clip path lies
-constexpr int32_t kNoMinimum = 100000;    // where the search for the clip path's minima starts
-constexpr size_t kLongestStem = 60;       // bytes of the document's name kept in our file names
+constexpr size_t kShortestLine = 3;     // shorter lines are passed over
+constexpr int64_t kClipLookBack = 150;  // bytes before the document where its clip path lies
+constexpr int32_t kNoMinimum = 100000;  // where the search for the clip path's minima starts
+constexpr size_t kLongestStem = 60;     // bytes of the document's name kept in our file names
 constexpr std::string_view kPreviewExtension = ".jpg";
 constexpr std::string_view kExtractionExtension = ".eps";
 
@@ -89,7 +89,8 @@ Rect CPSParser::EoClipRect(PageFile& file) {
         if ((at = MbFind(text, kPathStart)) != std::string_view::npos) {
             const std::string_view path = text.substr(at + kPathStart.size());
             const size_t move = MbFind(path, kMoveTo);
-            points.push_back(PointOf(move == std::string_view::npos ? std::string_view() : path.substr(move + kMoveTo.size())));
+            points.push_back(
+                PointOf(move == std::string_view::npos ? std::string_view() : path.substr(move + kMoveTo.size())));
             points.push_back(PointOf(path.substr(0, move)));
             started = true;
         } else if (started && (at = MbFind(text, kLineTo)) != std::string_view::npos) {
@@ -118,7 +119,8 @@ Rect CPSParser::EpsFrame(PageFile& file) {
     const std::string transform = file.ReadLine(raw) ? std::string(StripLineFeed(raw)) : std::string();
     const Point at = PointOf(WithoutSaves(Before(transform, kTranslate)));
     const size_t scale = MbFind(transform, kScale);
-    const auto half = Numbers<2>(scale == std::string::npos ? std::string() : Before(Mid(transform, scale + kScale.size()), kTranslate));
+    const auto half = Numbers<2>(
+        scale == std::string::npos ? std::string() : Before(Mid(transform, scale + kScale.size()), kTranslate));
     const int32_t w = trunc32(-2.0 * half[0]) / 2, h = trunc32(-2.0 * half[1]) / 2;
     return MakeRect(Saturate32(int64_t{at.x} - w), Saturate32(int64_t{at.y} - h), Saturate32(int64_t{at.x} + w),
                     Saturate32(int64_t{at.y} + h));

@@ -86,7 +86,8 @@ bool CImagePath::Draw(DrawContext& dc, float scale) {
         size_t next = 1;
         // Whole Bézier groups only; what is left over is joined with lines.
         if (m_nShape == 5)
-            for (; next + 3 <= outline.size(); next += 3) path.BezierTo(outline[next], outline[next + 1], outline[next + 2]);
+            for (; next + 3 <= outline.size(); next += 3)
+                path.BezierTo(outline[next], outline[next + 1], outline[next + 2]);
         for (; next < outline.size(); ++next) path.LineTo(outline[next]);
         path.CloseFigure();
     } else {

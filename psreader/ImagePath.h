@@ -29,15 +29,15 @@ public:
     // Draws the image clipped to the outline at `scale` pixels per point.
     bool Draw(DrawContext& dc, float scale);
 
-    Rect m_rcClip;                     // bounding rectangle of the visible outline (points for PostScript)
-    Rect m_rcImage;                    // rectangle the image is stretched into
-    int32_t m_nShape = 3;              // 2 ellipse, 4 polygon, 5 Bezier, else rectangle
-    std::vector<Point> m_arrOutline;   // outline for shapes 4 and 5
-    double m_dAngle = 0.0;             // rotation, degrees
-    std::string m_strName;             // normally the file name with extension
-    std::string m_strImagePath;        // image file
-    std::unique_ptr<CxImage> m_pImage; // loaded image, may be null
-    float m_fScale = 1.0f;             // scale of the last Draw
+    Rect m_rcClip;                      // bounding rectangle of the visible outline (points for PostScript)
+    Rect m_rcImage;                     // rectangle the image is stretched into
+    int32_t m_nShape = 3;               // 2 ellipse, 4 polygon, 5 Bezier, else rectangle
+    std::vector<Point> m_arrOutline;    // outline for shapes 4 and 5
+    double m_dAngle = 0.0;              // rotation, degrees
+    std::string m_strName;              // normally the file name with extension
+    std::string m_strImagePath;         // image file
+    std::unique_ptr<CxImage> m_pImage;  // loaded image, may be null
+    float m_fScale = 1.0f;              // scale of the last Draw
 };
 
 }  // namespace kestrum

@@ -13,11 +13,10 @@ namespace kestrum {
 
 class LineReader {
 public:
-    static constexpr size_t kBufferSize = 1024;         // the reader's line buffer
+    static constexpr size_t kBufferSize = 1024;           // the reader's line buffer
     static constexpr size_t kMaxChunk = kBufferSize - 1;  // bytes one read can take
 
-    LineReader(const unsigned char* data, size_t size)
-        : data_(reinterpret_cast<const char*>(data)), size_(size) {}
+    LineReader(const unsigned char* data, size_t size) : data_(reinterpret_cast<const char*>(data)), size_(size) {}
     explicit LineReader(std::string_view bytes) : data_(bytes.data()), size_(bytes.size()) {}
 
     // The next chunk, line feed included. Like the C string fgets fills, the text ends at

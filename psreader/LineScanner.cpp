@@ -308,5 +308,4 @@ bool IsMirroredConcat(std::string_view line) {
     return ReadConcat(line, t) && t.mirrored;
 }
 
-
 }  // namespace kestrum

@@ -18,7 +18,7 @@ namespace {
 // "%%Creator:(华光易捷杂志排版系统)" in GBK.
 constexpr std::string_view kCreatorComment =
     "%%Creator:(\xBB\xAA\xB9\xE2\xD2\xD7\xBD\xDD\xD4\xD3\xD6\xBE\xC5\xC5\xB0\xE6\xCF\xB5\xCD\xB3)";
-constexpr size_t kCreatorWindow = 200;  // the creator comment must lie wholly in these first bytes
+constexpr size_t kCreatorWindow = 200;   // the creator comment must lie wholly in these first bytes
 constexpr size_t kTrailerWindow = 1000;  // the resource list is read from the last bytes
 
 constexpr std::string_view kResourceStart = "DocResourceStart:";
@@ -37,7 +37,8 @@ std::string_view UpToZero(const unsigned char* data, size_t size) {
 }  // namespace
 
 CPSParser::CPSParser() {
-    for (uint16_t n = 0; n < 10; ++n) m_arrReplaceCodes.push_back({static_cast<uint16_t>(kFullWidthZero + n), static_cast<uint16_t>('0' + n)});
+    for (uint16_t n = 0; n < 10; ++n)
+        m_arrReplaceCodes.push_back({static_cast<uint16_t>(kFullWidthZero + n), static_cast<uint16_t>('0' + n)});
 }
 
 CPSParser::~CPSParser() { ClearPage(); }

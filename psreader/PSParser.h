@@ -73,20 +73,20 @@ public:
     bool LookAheadForTitle(PageFile& file, float scaleX, float scaleY, const std::vector<St_WordInfo>& chars) const;
     void AppendBlock(CBaseBlock& block, int32_t extentX, int32_t extentY, int32_t minSize, int32_t maxSize);
 
-    float m_fRenderScale = 2.0f;          // pixels per point when the page is drawn
-    int32_t m_nTitleMaxChars = 60;        // a title run has fewer characters than this
-    int32_t m_nTitleMinSize = 1750;       // ... and a font size of at least this (page units)
-    std::string m_strPrevLine;            // last line no handler consumed
+    float m_fRenderScale = 2.0f;              // pixels per point when the page is drawn
+    int32_t m_nTitleMaxChars = 60;            // a title run has fewer characters than this
+    int32_t m_nTitleMinSize = 1750;           // ... and a font size of at least this (page units)
+    std::string m_strPrevLine;                // last line no handler consumed
     std::vector<std::string> m_arrResources;  // trailer resource paths, first appearance, no duplicates
-    CBaseBlock m_curBlock;                // block being filled; holds the current path
+    CBaseBlock m_curBlock;                    // block being filled; holds the current path
     // Blocks of the page in completion order. A block stays where it is once added, so
     // that finishing can read it while later ones are added.
     BlockList m_arrBlocks;
     std::vector<std::unique_ptr<CImagePath>> m_arrImages;  // picture references of the page
-    St_WordInfo m_curWord;                // character being filled
-    std::vector<St_ReplaceCode> m_arrReplaceCodes;  // ordinary fonts: full-width digits to ASCII
-    std::vector<St_ReplaceCode> m_arrSymbolCodes;   // typesetting-symbol fonts (left empty)
-    int32_t m_bLoadGroupArticles = 1;     // copy of m_bGroupArticles taken at each LoadPage
+    St_WordInfo m_curWord;                                 // character being filled
+    std::vector<St_ReplaceCode> m_arrReplaceCodes;         // ordinary fonts: full-width digits to ASCII
+    std::vector<St_ReplaceCode> m_arrSymbolCodes;          // typesetting-symbol fonts (left empty)
+    int32_t m_bLoadGroupArticles = 1;                      // copy of m_bGroupArticles taken at each LoadPage
 
     // Embedded documents inside embedded documents are read this deep, no deeper.
     static constexpr int kMaxDocumentDepth = 8;
@@ -132,7 +132,7 @@ private:
     // Removes the previews this page's pictures name; they live as long as the page.
     void RemovePreviews();
 
-    int m_nDocumentDepth = 0;             // 0 for the host's page, 1 for a document in it, ...
+    int m_nDocumentDepth = 0;  // 0 for the host's page, 1 for a document in it, ...
     double m_dPreviewPixelsLeft = kPreviewPixelBudget;
     std::vector<std::string> m_arrPreviews;  // preview files we created for this page
 

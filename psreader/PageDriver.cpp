@@ -16,13 +16,13 @@ namespace {
 constexpr std::string_view kBoundingBox = "%%BoundingBox: ";
 constexpr size_t kBoundingBoxOperands = 15;  // the numbers follow the line's first bytes
 constexpr std::string_view kEndPageSetup = "%%EndPageSetup";
-constexpr size_t kSetupLineMin = 14;         // raw lengths of the lines the setup search reads
+constexpr size_t kSetupLineMin = 14;  // raw lengths of the lines the setup search reads
 constexpr size_t kSetupLineMax = 50;
-constexpr size_t kSetupSkipTo = 40000;       // the prolog before the setup's end is not read
+constexpr size_t kSetupSkipTo = 40000;  // the prolog before the setup's end is not read
 constexpr double kPageUnitsPerInch = 7420.0;
 constexpr double kPointsPerInch = 72.0;
 
-constexpr size_t kBodyLineMin = 3;           // raw lengths of the body lines the driver reads
+constexpr size_t kBodyLineMin = 3;  // raw lengths of the body lines the driver reads
 constexpr size_t kBodyLineMax = 250;
 constexpr std::string_view kArticleHeader = " of Article ";
 constexpr std::string_view kErrorHandler = "errordict /undefinedfilename";

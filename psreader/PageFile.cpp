@@ -102,7 +102,9 @@ const std::vector<PageFile::Chunk>& PageFile::ChunksWith(std::string_view marker
     return list;
 }
 
-bool PageFile::NextWith(std::string_view marker, size_t pos, Chunk& out) { return FirstFrom(ChunksWith(marker), pos, out); }
+bool PageFile::NextWith(std::string_view marker, size_t pos, Chunk& out) {
+    return FirstFrom(ChunksWith(marker), pos, out);
+}
 
 bool PageFile::FirstFrom(const std::vector<Chunk>& list, size_t pos, Chunk& out) {
     auto it = std::lower_bound(list.begin(), list.end(), pos, [](const Chunk& c, size_t p) { return c.start < p; });
@@ -149,8 +151,8 @@ void PageFile::BuildFontIndex() {
 
 PageFile::FontSpan PageFile::FontsAhead(size_t pos) {
     if (!fontIndexBuilt_) BuildFontIndex();
-    auto it = std::lower_bound(fonts_.begin(), fonts_.end(), pos,
-                               [](const FontEntry& e, size_t p) { return e.start < p; });
+    auto it =
+        std::lower_bound(fonts_.begin(), fonts_.end(), pos, [](const FontEntry& e, size_t p) { return e.start < p; });
     if (it == fonts_.end()) return {};
     Chunk article;
     if (NextWith(kArticle, pos, article) && article.start <= it->start) return {};

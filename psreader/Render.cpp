@@ -25,7 +25,9 @@ constexpr int32_t kTurnedQuarterClockwise = 2700;  // tenths of a degree
 constexpr size_t kMaxFaceBytes = 31;
 
 // Page units to pixels: whole points first, then the scale.
-int32_t ToPixels(int32_t pageUnits, float scale) { return trunc32(PageUnitsToPoints(pageUnits) * static_cast<double>(scale)); }
+int32_t ToPixels(int32_t pageUnits, float scale) {
+    return trunc32(PageUnitsToPoints(pageUnits) * static_cast<double>(scale));
+}
 
 Point ToPixels(const Point& p, float scale) { return MakePoint(ToPixels(p.x, scale), ToPixels(p.y, scale)); }
 
@@ -36,7 +38,8 @@ bool IsRule(const CBaseBlock& block) { return block.m_arrChars.front().strFontNa
 
 void DrawRules(DrawContext& dc, const BlockList& blocks, float scale) {
     for (const CBaseBlock& block : blocks) {
-        if (block.m_nKind != kBlockRuleOrBox || block.m_arrChars.empty() || !IsRule(block) || block.m_arrPoints.size() < 2)
+        if (block.m_nKind != kBlockRuleOrBox || block.m_arrChars.empty() || !IsRule(block) ||
+            block.m_arrPoints.size() < 2)
             continue;
         const St_WordInfo& pen = block.m_arrChars.front();
         int32_t points = PageUnitsToPoints(pen.wCode);

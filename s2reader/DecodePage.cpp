@@ -43,9 +43,9 @@ constexpr int32_t kSizeTable[] = {48,  56,  66,  76,  86,  100, 116, 134, 152, 1
                                   232, 266, 308, 352, 410, 468, 546, 616, 704, 820, 938};
 constexpr unsigned kSizeNumbers = std::size(kSizeTable);
 
-constexpr int64_t kLineJump = 1000;       // a new line further than this away starts a new item
-constexpr int32_t kSizeJump = 73;         // a size change larger than this starts a new item
-constexpr double kQuarterUnits = 10.22;   // S2 units per size unit of the quarter-unit operations
+constexpr int64_t kLineJump = 1000;      // a new line further than this away starts a new item
+constexpr int32_t kSizeJump = 73;        // a size change larger than this starts a new item
+constexpr double kQuarterUnits = 10.22;  // S2 units per size unit of the quarter-unit operations
 
 constexpr uint16_t kRuleExtension = 0xFFFF;
 constexpr uint16_t kRuleEnd = 0x8005;
@@ -74,8 +74,10 @@ std::string PictureBaseName(std::string path) {
     size_t slash = std::string::npos;
     for (size_t i = 0; i < path.size(); ++i) {
         const auto c = static_cast<unsigned char>(path[i]);
-        if (c == '\\') slash = i;
-        else if (c >= 0x81 && c <= 0xFE && i + 1 < path.size()) ++i;  // a trail byte is never a separator
+        if (c == '\\')
+            slash = i;
+        else if (c >= 0x81 && c <= 0xFE && i + 1 < path.size())
+            ++i;  // a trail byte is never a separator
     }
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     const size_t dot = base.rfind('.');
@@ -190,41 +192,63 @@ private:
         const uint16_t lo = word & 0xFFFF, hi = word >> 16;
         if (lo < kFirstOperation) {
             if (open_) {
-                if (vertical_) reader_.AddGlyph(item_, line_, lo, w_, h_, word);
-                else reader_.AddGlyph(item_, lo, line_, w_, h_, word);
+                if (vertical_)
+                    reader_.AddGlyph(item_, line_, lo, w_, h_, word);
+                else
+                    reader_.AddGlyph(item_, lo, line_, w_, h_, word);
             }
             return 1;
         }
         if (IsRuleRecord(lo)) return RuleRecordLength(words_, index);
         if (IsPictureRecord(lo)) return reader_.ReadPictureRecord(words_, index);
         switch (lo) {
-            case kSetLine: SetLine(int16_t(hi)); break;
-            case kSizeByNumbers: SizeByNumbers(hi); break;
-            case kSizeByNumberBytes:
-                if ((hi >> 8) < kSizeNumbers && (hi & 0xFF) < kSizeNumbers) {
-                    w_ = RoundUpTo16(kSizeTable[hi >> 8]);
-                    h_ = kSizeTable[hi & 0xFF];
-                }
-                break;
-            case kWidthQuarters: w_ = RoundUpTo16(QuarterUnits(hi)); break;
-            case kHeightQuarters: h_ = QuarterUnits(hi); break;
-            case kVertical: vertical_ = true; break;
-            case kHorizontal: vertical_ = false; break;
-            case kSpace: Append(" "); break;
-            case kLineBreak: Append("\r\n"); break;
-            case kLinkItem:
-                if (!open_) Open();
-                item_.nLink = reader_.m_nItemCount + 1;
-                break;
-            case kEndItem:
-            case kEndItemToo:
-                if (open_) Finish();
-                wp_ = hp_ = 0;
-                break;
-            case kPushOrigin: return 2;
-            case kSkipTwo: return 3;
-            case kSkipFive: return 6;
-            default: break;
+        case kSetLine:
+            SetLine(int16_t(hi));
+            break;
+        case kSizeByNumbers:
+            SizeByNumbers(hi);
+            break;
+        case kSizeByNumberBytes:
+            if ((hi >> 8) < kSizeNumbers && (hi & 0xFF) < kSizeNumbers) {
+                w_ = RoundUpTo16(kSizeTable[hi >> 8]);
+                h_ = kSizeTable[hi & 0xFF];
+            }
+            break;
+        case kWidthQuarters:
+            w_ = RoundUpTo16(QuarterUnits(hi));
+            break;
+        case kHeightQuarters:
+            h_ = QuarterUnits(hi);
+            break;
+        case kVertical:
+            vertical_ = true;
+            break;
+        case kHorizontal:
+            vertical_ = false;
+            break;
+        case kSpace:
+            Append(" ");
+            break;
+        case kLineBreak:
+            Append("\r\n");
+            break;
+        case kLinkItem:
+            if (!open_) Open();
+            item_.nLink = reader_.m_nItemCount + 1;
+            break;
+        case kEndItem:
+        case kEndItemToo:
+            if (open_) Finish();
+            wp_ = hp_ = 0;
+            break;
+        case kPushOrigin:
+            return 2;
+        case kSkipTwo:
+            return 3;
+        case kSkipFive:
+            return 6;
+        default:
+            break;
         }
         return 1;
     }
@@ -277,10 +301,10 @@ private:
     const WordCursor& words_;
     St_ArtItem item_;
     bool open_ = false;
-    size_t textStart_ = 0;   // first free byte of the text buffer
-    int32_t line_ = 0;       // y of horizontal lines, x of vertical columns
-    int32_t w_ = 0, h_ = 0;  // glyph width and height
-    int32_t wp_ = 0, hp_ = 0;// width and height at the last size-by-numbers
+    size_t textStart_ = 0;     // first free byte of the text buffer
+    int32_t line_ = 0;         // y of horizontal lines, x of vertical columns
+    int32_t w_ = 0, h_ = 0;    // glyph width and height
+    int32_t wp_ = 0, hp_ = 0;  // width and height at the last size-by-numbers
     bool vertical_ = false;
 };
 

@@ -26,8 +26,10 @@ int32_t St_ArtItem::ItemLayout(std::span<const Rect> glyphs) const {
             ++sameRow;
             rowDirection += dx > 0 ? 1 : -1;
         }
-        if (dx > mw) ++columnDirection;
-        else if (dx < -mw) --columnDirection;
+        if (dx > mw)
+            ++columnDirection;
+        else if (dx < -mw)
+            --columnDirection;
     }
     if (sameColumn > sameRow) {
         if (columnDirection == 0) return kLayoutSingleColumn;

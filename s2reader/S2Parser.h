@@ -46,13 +46,13 @@ public:
     // The text of an item, as kept in the text buffer.
     std::string_view ItemText(const St_ArtItem& item) const;
 
-    int32_t m_nWordCount = 0;                // whole words in the file
-    int32_t m_nHeaderWords = 0;              // 2 or 16: index of the first stream word
-    std::unique_ptr<FileContents> m_pView;   // the file's bytes; null when none is open
-    std::vector<Rect> m_arrGlyphRects;       // glyph rectangles of the item being built
-    std::vector<char> m_pTextBuffer;         // texts of all items, each ended by a zero byte
-    std::vector<St_ArtItem> m_arrItems;      // the page's items that have text, in stream order
-    int32_t m_nItemCount = 0;                // items finished, with text or without: link numbers count them all
+    int32_t m_nWordCount = 0;               // whole words in the file
+    int32_t m_nHeaderWords = 0;             // 2 or 16: index of the first stream word
+    std::unique_ptr<FileContents> m_pView;  // the file's bytes; null when none is open
+    std::vector<Rect> m_arrGlyphRects;      // glyph rectangles of the item being built
+    std::vector<char> m_pTextBuffer;        // texts of all items, each ended by a zero byte
+    std::vector<St_ArtItem> m_arrItems;     // the page's items that have text, in stream order
+    int32_t m_nItemCount = 0;               // items finished, with text or without: link numbers count them all
     std::vector<std::unique_ptr<CImagePath>> m_arrImagePaths;  // the page's picture references
 
 private:

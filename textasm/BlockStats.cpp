@@ -28,9 +28,9 @@ std::string FoldedName(const std::string& name) {
 }
 
 struct FontCount {
-    FontName name;            // as the font's first character spells it
+    FontName name;  // as the font's first character spells it
     int64_t count = 0;
-    int32_t size = 0;         // height of the font's first character
+    int32_t size = 0;  // height of the font's first character
 };
 
 // The fonts of a block in order of first appearance, with the slot of each folded name.

@@ -15,16 +15,16 @@ namespace kestrum {
 namespace {
 
 constexpr const char* kLineBreak = "\r\n";
-constexpr const char* kIndent = "\xA1\xA1\xA1\xA1";   // two ideographic spaces
-constexpr const char* kWideSpace = "\xA1\xA1";        // one ideographic space
+constexpr const char* kIndent = "\xA1\xA1\xA1\xA1";  // two ideographic spaces
+constexpr const char* kWideSpace = "\xA1\xA1";       // one ideographic space
 constexpr const char* kNarrowSpace = " ";
 
 // Gap units and bounds, × the mean font size of the two characters.
-constexpr double kNarrowUnit = 0.65;      // between two single-byte characters
-constexpr double kWideUnit = 0.8;         // otherwise
-constexpr double kSingleMinGap = 0.3;     // a narrow space for a gap above this ...
+constexpr double kNarrowUnit = 0.65;   // between two single-byte characters
+constexpr double kWideUnit = 0.8;      // otherwise
+constexpr double kSingleMinGap = 0.3;  // a narrow space for a gap above this ...
 constexpr double kDoubleMinGap = 0.32;
-constexpr double kMaxNarrowGap = 0.64;    // ... and at most this
+constexpr double kMaxNarrowGap = 0.64;  // ... and at most this
 // A real line never needs more; a hostile gap must not grow the text without bound.
 constexpr int kMaxGapSpaces = 512;
 
@@ -50,8 +50,8 @@ Gap GapSpaces(const St_WordInfo& prev, const St_WordInfo& cur, uint16_t code) {
     // below are positive), so the distance is judged first.
     const bool vertical = prev.bVertical != 0;
     if (vertical != (cur.bVertical != 0)) return {};
-    const int64_t distance = vertical ? int64_t{cur.rcChar.top} - prev.rcChar.bottom
-                                      : int64_t{cur.rcChar.left} - prev.rcChar.right;
+    const int64_t distance =
+        vertical ? int64_t{cur.rcChar.top} - prev.rcChar.bottom : int64_t{cur.rcChar.left} - prev.rcChar.right;
     if (distance <= 0) return {};
     const int64_t a = (int64_t{prev.nHeight} + cur.nHeight) / 2;
     const int64_t across = vertical ? int64_t{cur.nX} - prev.nX : int64_t{cur.nY} - prev.nY;

@@ -18,8 +18,8 @@
 namespace kestrum {
 namespace {
 
-constexpr double kTitlePromotion = 1.2;      // × page mean font size
-constexpr double kMinRotation = 0.01;        // degrees; below this a picture is upright
+constexpr double kTitlePromotion = 1.2;  // × page mean font size
+constexpr double kMinRotation = 0.01;    // degrees; below this a picture is upright
 // Where the search for the outline's bounds starts (page units).
 constexpr int32_t kPointsStartMinX = 10000000;
 constexpr int32_t kPointsStartMinY = 100000000;

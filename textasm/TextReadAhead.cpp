@@ -47,7 +47,8 @@ void TextReadAhead::Offer(size_t index, const CBaseBlock& block) {
     jobs_.push_back(Job{index, &block, {}});
     offeredChars_ += block.m_arrChars.size();
     waitingChars_ += block.m_arrChars.size();
-    const bool start = !reader_.joinable() && offeredChars_ >= kCharsForThread && std::thread::hardware_concurrency() > 1;
+    const bool start =
+        !reader_.joinable() && offeredChars_ >= kCharsForThread && std::thread::hardware_concurrency() > 1;
     const bool wake = !start && waitingChars_ >= kCharsPerWake;
     if (start || wake) waitingChars_ = 0;
     lock.unlock();

@@ -64,7 +64,8 @@ public:
 
     // Reads the rest of stderr and gives the exit code (-1 for a signal).
     int Wait() {
-        for (std::string line; ReadLine(line);) {}
+        for (std::string line; ReadLine(line);) {
+        }
         if (err_) std::fclose(err_);
         err_ = nullptr;
         int status = 0;

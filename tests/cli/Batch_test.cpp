@@ -40,8 +40,9 @@ std::string LargeS2Page(size_t words) {
     S2Writer page;
     page.ShortHeader(30000, 30000);
     for (int block = 0; page.WordCount() < words; ++block)
-        page.TextBlock(static_cast<uint16_t>(1000 + block % 10 * 2800), static_cast<int16_t>(1000 + block / 10 % 20 * 1400), 4,
-                       std::vector<std::string>(10, glyphs), 110);
+        page.TextBlock(static_cast<uint16_t>(1000 + block % 10 * 2800),
+                       static_cast<int16_t>(1000 + block / 10 % 20 * 1400), 4, std::vector<std::string>(10, glyphs),
+                       110);
     return page.Data();
 }
 
@@ -71,8 +72,9 @@ std::map<std::string, std::string> ReportLines(const std::string& out) {
 }
 
 std::string OkLine(const std::string& file, int blocks, int pictures, int articles) {
-    return "{\"file\":\"" + file + "\",\"status\":\"ok\",\"blocks\":" + std::to_string(blocks) + ",\"pictures\":" +
-           std::to_string(pictures) + ",\"articles\":" + std::to_string(articles) + ",\"ms\":0,\"error\":null}";
+    return "{\"file\":\"" + file + "\",\"status\":\"ok\",\"blocks\":" + std::to_string(blocks) +
+           ",\"pictures\":" + std::to_string(pictures) + ",\"articles\":" + std::to_string(articles) +
+           ",\"ms\":0,\"error\":null}";
 }
 
 std::string NotOkLine(const std::string& file, const std::string& status, const std::string& error) {
@@ -129,9 +131,11 @@ TEST(CliBatch, ReportsEveryPageAndGoesOnPastTheBadOnes) {
         {in + "/fifo.ps", NotOkLine(in + "/fifo.ps", "failed", "not a regular file: " + in + "/fifo.ps")},
     };
     EXPECT_EQ(ReportLines(out), expected);
-    EXPECT_EQ(SummaryOf(run.Stderr()), "batch: 7 pages, 3 ok, 3 failed, 0 timed out, 1 crashed, 0 skipped") << run.Stderr();
+    EXPECT_EQ(SummaryOf(run.Stderr()), "batch: 7 pages, 3 ok, 3 failed, 0 timed out, 1 crashed, 0 skipped")
+        << run.Stderr();
     // Only the pages that were read have an output, each what dump writes.
-    EXPECT_EQ(FilesUnder(out), (std::vector<std::string>{"1987/03/p1.ps.json", "cut.ps.json", "news.s2.json", "report.jsonl"}));
+    EXPECT_EQ(FilesUnder(out),
+              (std::vector<std::string>{"1987/03/p1.ps.json", "cut.ps.json", "news.s2.json", "report.jsonl"}));
     EXPECT_EQ(ReadFile(out + "/1987/03/p1.ps.json"), RunCli("dump " + ps).out);
     EXPECT_EQ(ReadFile(out + "/news.s2.json"), RunCli("dump " + in + "/news.s2").out);
 }
@@ -157,8 +161,10 @@ TEST(CliBatch, EachFormatWritesWhatDumpWrites) {
         BatchRun run({in + "/", s2, "--out", out, "--format", f.format, "--group", "--label", "Front"});
         ASSERT_EQ(run.Wait(), 0) << f.format << run.Stderr();
         const std::string options = std::string(" --group --label Front --format ") + f.format;
-        EXPECT_EQ(Timeless(ReadFile(out + "/sub/p.ps" + f.suffix)), Timeless(RunCli("dump " + ps + options).out)) << f.format;
-        EXPECT_EQ(Timeless(ReadFile(out + "/news.s2" + f.suffix)), Timeless(RunCli("dump " + s2 + options).out)) << f.format;
+        EXPECT_EQ(Timeless(ReadFile(out + "/sub/p.ps" + f.suffix)), Timeless(RunCli("dump " + ps + options).out))
+            << f.format;
+        EXPECT_EQ(Timeless(ReadFile(out + "/news.s2" + f.suffix)), Timeless(RunCli("dump " + s2 + options).out))
+            << f.format;
         std::map<std::string, std::string> report = ReportLines(out);
         EXPECT_EQ(report.count(in + "/sub/p.ps"), 1u) << f.format;  // the folder as given, joined once
         EXPECT_EQ(report.count(s2), 1u) << f.format;

@@ -44,6 +44,8 @@ inline RunResult RunShell(const std::string& command) {
     return result;
 }
 
-inline RunResult RunCli(const std::string& arguments) { return RunShell(std::string(KESTRUM_CLI_PATH) + " " + arguments); }
+inline RunResult RunCli(const std::string& arguments) {
+    return RunShell(std::string(KESTRUM_CLI_PATH) + " " + arguments);
+}
 
 }  // namespace kestrum::testing

@@ -59,9 +59,13 @@ TEST(CliExport, EveryFileValidatesAgainstItsSchema) {
         std::string base = dir.File(c.name);
         for (char& ch : base) ch = ch == ' ' || ch == ',' ? '-' : ch;
         std::string q = " '" + base;
-        ASSERT_EQ(RunCli("dump " + c.page + " " + c.options + " --format page -o" + q + ".page.xml'").exitCode, 0) << c.name;
+        ASSERT_EQ(RunCli("dump " + c.page + " " + c.options + " --format page -o" + q + ".page.xml'").exitCode, 0)
+            << c.name;
         ASSERT_EQ(RunCli("dump " + c.page + " " + c.options + " --format alto -o" + q + ".alto.xml' --mets" + q +
-                         ".mets.xml'").exitCode, 0) << c.name;
+                         ".mets.xml'")
+                      .exitCode,
+                  0)
+            << c.name;
         EXPECT_EQ(SchemaErrors(base + ".page.xml", "pagecontent-2019-07-15.xsd"), "") << c.name;
         EXPECT_EQ(SchemaErrors(base + ".alto.xml", "alto-4-4.xsd"), "") << c.name;
         EXPECT_EQ(SchemaErrors(base + ".mets.xml", "mets-1.12.1.xsd"), "") << c.name;
@@ -76,7 +80,10 @@ TEST(CliExport, FilesHoldThePageContent) {
     std::string s2 = testing::WriteS2ExportPage(dir);
     ASSERT_EQ(RunCli("dump " + ps + " --format page -o " + dir.File("ps.page.xml")).exitCode, 0);
     ASSERT_EQ(RunCli("dump " + ps + " --format alto -o " + dir.File("ps.alto.xml")).exitCode, 0);
-    ASSERT_EQ(RunCli("dump " + s2 + " --format alto -o " + dir.File("s2.alto.xml") + " --mets " + dir.File("s2.mets.xml")).exitCode, 0);
+    ASSERT_EQ(
+        RunCli("dump " + s2 + " --format alto -o " + dir.File("s2.alto.xml") + " --mets " + dir.File("s2.mets.xml"))
+            .exitCode,
+        0);
     const std::string page = dir.File("ps.page.xml");
     const std::string heading = "//*[local-name()='TextRegion'][@type='heading']";
     const std::string paragraph = "//*[local-name()='TextRegion'][@type='paragraph']";
@@ -155,20 +162,24 @@ TEST(CliExport, PostScriptStoriesFollowTheirArticleNumbers) {
     const std::string article = "//*[local-name()='div'][@TYPE='ARTICLE']";
     ASSERT_EQ(XPath(mets, "count(" + article + ")"), "3");
     for (const auto& story : testing::kInterleavedStories) {
-        const std::string divs = article + "[@LABEL='Article " + std::to_string(story.number) + "']/*[local-name()='div']";
+        const std::string divs =
+            article + "[@LABEL='Article " + std::to_string(story.number) + "']/*[local-name()='div']";
         EXPECT_EQ(XPath(mets, "count(" + divs + ")"), "2") << story.number;
         EXPECT_EQ(XPath(mets, "string(" + divs + "[1]/@TYPE)"), "HEADLINE") << story.number;
         // The body's ALTO block starts with the story's first word.
         const std::string body = XPath(mets, "string(" + divs + "[2]//*[local-name()='area']/@BEGIN)");
         const std::string firstWord = std::string(story.body).substr(0, std::string(story.body).find(' '));
-        EXPECT_EQ(XPath(alto, "string(//*[local-name()='TextBlock'][@ID='" + body + "']//*[local-name()='String'][1]/@CONTENT)"),
-                  firstWord) << story.number;
+        EXPECT_EQ(XPath(alto, "string(//*[local-name()='TextBlock'][@ID='" + body +
+                                  "']//*[local-name()='String'][1]/@CONTENT)"),
+                  firstWord)
+            << story.number;
     }
     const std::string loose = "//*[@ID='log-page']/*[local-name()='div'][@TYPE!='ARTICLE']";
     EXPECT_EQ(XPath(mets, "count(" + loose + ")"), "2");  // the folio and the photo
     EXPECT_EQ(XPath(mets, "count(" + loose + "[@TYPE='ILLUSTRATION'])"), "1");
     const std::string from = "the page's article numbers";
-    EXPECT_NE(XPath(mets, "string(//*[local-name()='structMap'][@TYPE='LOGICAL']/@LABEL)").find(from), std::string::npos);
+    EXPECT_NE(XPath(mets, "string(//*[local-name()='structMap'][@TYPE='LOGICAL']/@LABEL)").find(from),
+              std::string::npos);
     EXPECT_NE(XPath(alto, "string(//*[local-name()='processingStepSettings'])").find(from), std::string::npos);
 
     const std::string groups = "//*[local-name()='OrderedGroupIndexed']";
@@ -195,7 +206,8 @@ TEST(CliExport, JsonCarriesEachBlocksArticleNumber) {
         for (size_t at = r.out.find(text); at != std::string::npos; at = r.out.find(text, at + 1)) ++n;
         return n;
     };
-    for (int story = 1; story <= 3; ++story) EXPECT_EQ(count("\"article\":" + std::to_string(story) + ","), 2u) << story;
+    for (int story = 1; story <= 3; ++story)
+        EXPECT_EQ(count("\"article\":" + std::to_string(story) + ","), 2u) << story;
     EXPECT_EQ(count("\"article\":-1,"), 1u);  // the folio
     EXPECT_EQ(count("\"article\":0,"), 1u);   // the photo names no story
     EXPECT_NE(r.out.find("\"articles\":[]"), std::string::npos);

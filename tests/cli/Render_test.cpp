@@ -28,7 +28,8 @@ TEST(CliRender, WritesTheProofOrThePreview) {
     RunShell("convert -size 40x30 xc:red " + dir.File("preview.png"));
     RunShell("convert -size 40x30 xc:red " + dir.File("preview.jpg"));
     std::string s2 = testing::WriteS2ExportPage(dir);
-    ASSERT_EQ(RunCli("render " + s2 + " " + dir.File("s2.jpg") + " --page-image " + dir.File("preview.jpg")).exitCode, 0);
+    ASSERT_EQ(RunCli("render " + s2 + " " + dir.File("s2.jpg") + " --page-image " + dir.File("preview.jpg")).exitCode,
+              0);
     EXPECT_EQ(Identify(dir.File("s2.jpg")), "JPEG 40x30");
 }
 
@@ -65,11 +66,13 @@ TEST(CliRender, FailuresSayWhy) {
     const FailureCase cases[] = {
         {"S2 page without preview", s2 + " " + dir.File("a.jpg"),
          "kestrum: cannot draw " + s2 + ": S2 pages have no proof; give --page-image\n"},
-        {"unwritable output", ps + " " + dir.File("no/such/folder.jpg"), "kestrum: cannot write " + dir.File("no/such/folder.jpg") + "\n"},
+        {"unwritable output", ps + " " + dir.File("no/such/folder.jpg"),
+         "kestrum: cannot write " + dir.File("no/such/folder.jpg") + "\n"},
         {"preview that is no image", s2 + " " + dir.File("b.jpg") + " --page-image " + junk,
          "kestrum: cannot draw " + s2 + ": the page image " + junk + " cannot be read\n"},
         {"page too large to draw", huge + " " + dir.File("d.jpg"), "kestrum: cannot draw " + huge + "\n"},
-        {"missing page", dir.File("absent.ps") + " " + dir.File("c.jpg"), "kestrum: no such file: " + dir.File("absent.ps") + "\n"},
+        {"missing page", dir.File("absent.ps") + " " + dir.File("c.jpg"),
+         "kestrum: no such file: " + dir.File("absent.ps") + "\n"},
         {"a folder for the page", dir.File("pages.ps") + " " + dir.File("e.jpg"),
          "kestrum: not a regular file: " + dir.File("pages.ps") + "\n"},
     };
@@ -94,7 +97,9 @@ TEST(CliDib, WritesABmpThatDecodes) {
     std::string s2 = testing::WriteS2ExportPage(dir);
     testing::RunShell("convert -size 40x30 xc:'rgb(0,0,255)' -fill 'rgb(255,0,0)' -draw 'rectangle 0,0 19,29' " +
                       dir.File("preview.jpg"));
-    ASSERT_EQ(testing::RunCli("dib " + s2 + " " + dir.File("page.bmp") + " --page-image " + dir.File("preview.jpg")).exitCode, 0);
+    ASSERT_EQ(
+        testing::RunCli("dib " + s2 + " " + dir.File("page.bmp") + " --page-image " + dir.File("preview.jpg")).exitCode,
+        0);
     testing::RunResult r = testing::RunShell("convert '" + dir.File("page.bmp") +
                                              "' -format '%wx%h %[fx:p{5,5}.r>0.8] %[fx:p{35,5}.b>0.8]' info:");
     EXPECT_EQ(r.out, "40x30 1 1") << r.err;

@@ -28,9 +28,10 @@ bool HaveChromium() { return RunShell("command -v chromium").exitCode == 0; }
 std::vector<int> MeanColour(const std::string& png, int left, int top, int right, int bottom) {
     std::string geometry = std::to_string(right - left) + "x" + std::to_string(bottom - top) + "+" +
                            std::to_string(left) + "+" + std::to_string(top);
-    std::istringstream in(RunShell("convert '" + png + "' -crop " + geometry +
-                                   " +repage -scale 1x1! -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:")
-                              .out);
+    std::istringstream in(
+        RunShell("convert '" + png + "' -crop " + geometry +
+                 " +repage -scale 1x1! -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:")
+            .out);
     std::vector<int> rgb(3, -1);
     in >> rgb[0] >> rgb[1] >> rgb[2];
     return rgb;
@@ -39,7 +40,8 @@ std::vector<int> MeanColour(const std::string& png, int left, int top, int right
 // The box of a PAGE region's outline, read from the PAGE export of the same page.
 std::vector<int> RegionBox(const std::string& pageXml, const std::string& type) {
     std::string points = RunShell("xmllint --xpath \"string(//*[local-name()='TextRegion'][@type='" + type +
-                                  "']/*[local-name()='Coords']/@points)\" '" + pageXml + "'").out;
+                                  "']/*[local-name()='Coords']/@points)\" '" + pageXml + "'")
+                             .out;
     int l = 0, t = 0, r = 0, b = 0, x = 0, y = 0;
     std::sscanf(points.c_str(), "%d,%d %d,%d %d,%d", &l, &t, &x, &y, &r, &b);
     return {l, t, r, b};
@@ -51,7 +53,8 @@ TEST(CliView, ScreenshotShowsTheOverlayWhereTheBlocksAre) {
     std::string ps = testing::WritePsExportPage(dir);
     ASSERT_EQ(RunCli("view " + ps + " " + dir.File("view.html")).exitCode, 0);
     ASSERT_EQ(RunCli("dump " + ps + " --format page -o " + dir.File("page.xml")).exitCode, 0);
-    RunShell(kChromium + "--window-size=1500,1700 --screenshot=" + dir.File("shot.png") + " file://" + dir.File("view.html"));
+    RunShell(kChromium + "--window-size=1500,1700 --screenshot=" + dir.File("shot.png") + " file://" +
+             dir.File("view.html"));
     struct Expect {
         const char* type;
         int strong, weak;  // the channel the kind's colour leads with, and one it lacks
@@ -75,7 +78,8 @@ TEST(CliView, ClickOnAnArticleHighlightsItsBlocksWithoutScriptErrors) {
     // The view with a listener for errors before its own script and a probe after it.
     std::string html = RunShell("cat " + dir.File("view.html")).out;
     html.insert(html.find("<head>") + 6,
-                "<script>window.errors = []; window.addEventListener('error', function (e) { errors.push(e.message); });</script>");
+                "<script>window.errors = []; window.addEventListener('error', function (e) { errors.push(e.message); "
+                "});</script>");
     html.insert(html.rfind("</body>"), R"(<script>
 var item = document.querySelectorAll('#articles li')[1];
 item.click();

@@ -61,7 +61,8 @@ TEST(E2ePsEmbedded, PictureWithPreviewInTheProofAndATemporaryFolderLeftAlone) {
     PsPageWriter doc;
     doc.boundingBox(0, 0, 72, 36).box(1484, 742, 4452, 2226, PsInk::Cmyk(0, 1, 1, 0));
     PsPageWriter page;
-    page.rectClip(33390, 35245, 3710, 3710).embeddedDocument("D:\\EPS\\logo.eps", 37100, 37100, 7420, 3710, doc.bytes());
+    page.rectClip(33390, 35245, 3710, 3710)
+        .embeddedDocument("D:\\EPS\\logo.eps", 37100, 37100, 7420, 3710, doc.bytes());
     const std::string path = temp.Write("logo.ps", page.bytes());
     // Files that bear the names an extraction and a preview would once have had.
     temp.Write("logo.eps", "not ours");
@@ -111,7 +112,8 @@ TEST(E2ePsEmbedded, PreviewNamesRepeatAcrossRunsAndNeverTakeAHeldName) {
     PsPageWriter doc;
     doc.boundingBox(0, 0, 72, 36).box(1484, 742, 4452, 2226, PsInk::Cmyk(0, 1, 1, 0));
     PsPageWriter page;
-    page.rectClip(33390, 35245, 3710, 3710).embeddedDocument("D:\\EPS\\logo.eps", 37100, 37100, 7420, 3710, doc.bytes());
+    page.rectClip(33390, 35245, 3710, 3710)
+        .embeddedDocument("D:\\EPS\\logo.eps", 37100, 37100, 7420, 3710, doc.bytes());
     const std::string path = temp.Write("logo.ps", page.bytes());
 
     auto open = [&] {

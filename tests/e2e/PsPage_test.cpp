@@ -122,8 +122,8 @@ TEST(E2ePs, TitleLinesComeOutAsOneTitleBehindTheBody) {
     PsPageWriter page;
     page.article(4).translate(10000, 60000).font("JBHGSS", 920).show(0, 2000, kAhA, {1000, 1000}).endArticle();
     page.article(5).translate(10000, 20000).titleBlock().font("JBHGSS", 2000);
-    page.show(0, 2000, "\xB1\xEA\xCC\xE2", {2000, 2000}).paragraph();       // 标题
-    page.show(0, 4100, "\xD2\xBB\xD0\xD0", {2000, 2000}).paragraph();       // 一行
+    page.show(0, 2000, "\xB1\xEA\xCC\xE2", {2000, 2000}).paragraph();  // 标题
+    page.show(0, 4100, "\xD2\xBB\xD0\xD0", {2000, 2000}).paragraph();  // 一行
     page.endArticle();
     HostPage host(page);
 

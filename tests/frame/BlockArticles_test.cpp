@@ -150,7 +150,8 @@ TEST_F(FrameBlockArticles, OnlyBlocksOfTheLoadedPageAnswer) {
         {"picture, null out", [&](LONG*) { return n->GetPicBlockArticle(picture, nullptr); }, E_POINTER},
         {"another adaptor's text block", [&](LONG* out) { return n->GetTextBlockArticle(foreignText, out); },
          E_INVALIDARG},
-        {"another adaptor's picture", [&](LONG* out) { return n->GetPicBlockArticle(foreignPicture, out); }, E_INVALIDARG},
+        {"another adaptor's picture", [&](LONG* out) { return n->GetPicBlockArticle(foreignPicture, out); },
+         E_INVALIDARG},
         {"a block on no page", [&](LONG* out) { return n->GetTextBlockArticle(&unlisted, out); }, E_INVALIDARG},
         {"an address that is no object",
          [&](LONG* out) { return n->GetTextBlockArticle(reinterpret_cast<ITextBlock*>(uintptr_t{0x5EED}), out); },
@@ -208,7 +209,8 @@ TEST_F(FrameBlockArticles, S2BlocksAnswerWhereverTheHostMeetsThem) {
             LONG number = kUntouched;
             EXPECT_EQ(numbers->GetPicBlockArticle(picture, &number), S_OK);
             EXPECT_EQ(number, static_cast<CPicBlock*>(picture)->m_nArticle);
-            for (ITextBlock* caption : TakeItems<ITextBlock>([&](IBlockList** out) { return picture->GetTextBlocks(out, 0); }))
+            for (ITextBlock* caption :
+                 TakeItems<ITextBlock>([&](IBlockList** out) { return picture->GetTextBlocks(out, 0); }))
                 check(caption, captions);
         }
     }

@@ -204,7 +204,7 @@ TEST_F(FrameAdaptor, PageImageComesFromThePreview) {
     };
     const std::vector<Case> cases = {
         {good, S_OK, S_OK, true},
-        {broken, E_FAIL, E_FAIL, false},      // exists but does not decode
+        {broken, E_FAIL, E_FAIL, false},  // exists but does not decode
         {dir.File("gone.jpg"), E_FAIL, E_FAIL, false},
     };
     for (const Case& c : cases) {

@@ -128,7 +128,9 @@ TEST_F(FrameHost, WithoutAReaderNothingIsHandedOut) {
 TEST_F(FrameHost, OpenLoadQueryClose) {
     TempDir dir;
     PsPageWriter page;
-    page.article(1).translate(10000, 20000).font("JBHGSS", 920)
+    page.article(1)
+        .translate(10000, 20000)
+        .font("JBHGSS", 920)
         .show(1000, 2000, "\xD6\xD0\xCE\xC4", {1000, 1000})  // 中文
         .endArticle();
     const std::string path = dir.Write("A01.ps", page.bytes());

@@ -23,12 +23,16 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
     ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
@@ -154,8 +158,8 @@ TEST_F(FrameRegistration, RegisterCreateByNameUnregister) {
     EXPECT_EQ(ValueOf(r, lib), "Kestrum 1.0 Type Library");
     EXPECT_EQ(ValueOf(r, lib + "\\0\\linux64"), modulePath);
 
-    for (const char* name : {"Kestrum.PSDataAdaptor", "Kestrum.PSDataAdaptor.1", "{01EDC397-47A5-44A5-831C-AB5743323FEF}",
-                             "{01edc397-47a5-44a5-831c-ab5743323fef}"}) {
+    for (const char* name : {"Kestrum.PSDataAdaptor", "Kestrum.PSDataAdaptor.1",
+                             "{01EDC397-47A5-44A5-831C-AB5743323FEF}", "{01edc397-47a5-44a5-831c-ab5743323fef}"}) {
         void* pv = nullptr;
         ASSERT_EQ(KestrumCreateInstance(name, IID_IDataAdaptor, &pv), S_OK) << name;
         auto* adaptor = static_cast<IDataAdaptor*>(pv);

@@ -20,11 +20,18 @@ TEST(ToUtf8, EveryLengthAndBrokenSurrogates) {
     const Utf8Case cases[] = {
         {"ASCII", u"Page A01", "Page A01"},
         {"two and three bytes", u"\u00E9\u4E2D\u6587\uFF01", "\xC3\xA9\xE4\xB8\xAD\xE6\x96\x87\xEF\xBC\x81"},
-        {"a surrogate pair", u"a\U0001D11Eb", "a\xF0\x9D\x84\x9E" "b"},
-        {"a low surrogate alone", std::u16string{u'a', 0xDC00, u'b'}, "a\xEF\xBF\xBD" "b"},
-        {"a high surrogate before a character", std::u16string{0xD800, u'b'}, "\xEF\xBF\xBD" "b"},
+        {"a surrogate pair", u"a\U0001D11Eb",
+         "a\xF0\x9D\x84\x9E"
+         "b"},
+        {"a low surrogate alone", std::u16string{u'a', 0xDC00, u'b'},
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"a high surrogate before a character", std::u16string{0xD800, u'b'},
+         "\xEF\xBF\xBD"
+         "b"},
         {"a high surrogate at the end", std::u16string{u'a', 0xDBFF}, "a\xEF\xBF\xBD"},
-        {"two high surrogates before a low one", std::u16string{0xD834, 0xD834, 0xDD1E}, "\xEF\xBF\xBD\xF0\x9D\x84\x9E"},
+        {"two high surrogates before a low one", std::u16string{0xD834, 0xD834, 0xDD1E},
+         "\xEF\xBF\xBD\xF0\x9D\x84\x9E"},
         {"empty", u"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(ToUtf8(c.utf16), c.utf8) << c.name;

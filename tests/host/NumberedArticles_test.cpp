@@ -41,9 +41,10 @@ TEST(HostNumberedArticles, GroupsByNumberInPageOrderHeadingsFirst) {
     PageDoc doc;
     doc.format = "ps";
     // The component lists joined titles after the other blocks; the ids give the page order.
-    doc.textBlocks = {Text(2, 1), Text(3, 2), Text(4, -1), Text(6, 3), Text(7, 1), Text(9, 2, 2),
-                      Text(1, 2, 2), Text(5, 1, 3, 0), Text(8, 3, 2)};
-    doc.pictures = {Picture("placed", 0), Picture("second", 2), Picture("unknown story", 5), Picture("old", std::nullopt)};
+    doc.textBlocks = {Text(2, 1),    Text(3, 2),    Text(4, -1),      Text(6, 3),   Text(7, 1),
+                      Text(9, 2, 2), Text(1, 2, 2), Text(5, 1, 3, 0), Text(8, 3, 2)};
+    doc.pictures = {Picture("placed", 0), Picture("second", 2), Picture("unknown story", 5),
+                    Picture("old", std::nullopt)};
     const std::optional<NumberedPage> page = GroupByArticleNumber(doc);
     ASSERT_TRUE(page);
     ASSERT_EQ(page->articles.size(), 3u);

@@ -24,8 +24,10 @@ TEST(XmlEscaped, TextAndAttributes) {
         {"end of a CDATA section", "x]]>y", "x]]&gt;y", "x]]&gt;y"},
         {"outside the BMP", "\xF0\x9D\x84\x9E", "\xF0\x9D\x84\x9E", "\xF0\x9D\x84\x9E"},
         {"line breaks", "a\r\nb\rc\nd", "a\nb\nc\nd", "a&#10;b&#10;c&#10;d"},
-        {"characters XML does not allow", std::string("a\x01\x1F", 3) + "b\xEF\xBF\xBF" + "c\xEF\xBF\xBE", "abc", "abc"},
-        {"characters next to them that it does", "\xEF\xBF\xBD\xEF\xBC\x81", "\xEF\xBF\xBD\xEF\xBC\x81", "\xEF\xBF\xBD\xEF\xBC\x81"},
+        {"characters XML does not allow", std::string("a\x01\x1F", 3) + "b\xEF\xBF\xBF" + "c\xEF\xBF\xBE", "abc",
+         "abc"},
+        {"characters next to them that it does", "\xEF\xBF\xBD\xEF\xBC\x81", "\xEF\xBF\xBD\xEF\xBC\x81",
+         "\xEF\xBF\xBD\xEF\xBC\x81"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(XmlEscaped(c.text, false), c.element) << c.name;

@@ -47,7 +47,11 @@ TEST(Captions, ALineOnAnySideOfAPictureIsItsCaption) {
         // Beside the picture but farther than 1.2 font sizes from it.
         {"left, too far", [](S2Writer& p) { p.TextBlock(2500, 3600, 3, {Hanzi(3)}); }, "<null>"},
         // Columns above a picture do not caption it: that takes a horizontal line.
-        {"vertical above", [](S2Writer& p) { p.VerticalTextBlock(3500, 2700, 3, {Hanzi(2), Hanzi(2, 2)}); }, "<null>"},
+        {"vertical above",
+         [](S2Writer& p) {
+             p.VerticalTextBlock(3500, 2700, 3, {Hanzi(2), Hanzi(2, 2)});
+         },
+         "<null>"},
         // A title line is never a caption.
         {"title below", [](S2Writer& p) { p.TextBlock(3200, 4530, 8, {Hanzi(4)}); }, "<null>"},
     };
@@ -67,7 +71,9 @@ TEST(Captions, ALineOnAnySideOfAPictureIsItsCaption) {
 // the line on the left goes back to the page as text of its own.
 TEST(Captions, CandidatesOnOneSideMergeAndTheOthersGoBack) {
     S2Writer page = PicturePage();
-    page.TextBlock(3100, 4530, 3, {Hanzi(4)}).TextBlock(4000, 4530, 3, {Hanzi(4, 4)}).TextBlock(2700, 3600, 3, {Hanzi(3, 8)});
+    page.TextBlock(3100, 4530, 3, {Hanzi(4)})
+        .TextBlock(4000, 4530, 3, {Hanzi(4, 4)})
+        .TextBlock(2700, 3600, 3, {Hanzi(3, 8)});
     const S2HostPage host(page.Data(), true);
 
     IPicBlock* pic = OnlyPicture(host);
@@ -81,7 +87,8 @@ TEST(Captions, CandidatesOnOneSideMergeAndTheOthersGoBack) {
 
     ASSERT_EQ(host.ArticleCount(), 2);
     std::vector<std::string> bodies;
-    for (IArticle* article : host.Articles()) bodies.push_back(S2HostPage::Text(S2HostPage::Role(*article, KESTRUM_PART_BODY)));
+    for (IArticle* article : host.Articles())
+        bodies.push_back(S2HostPage::Text(S2HostPage::Role(*article, KESTRUM_PART_BODY)));
     EXPECT_NE(std::find(bodies.begin(), bodies.end(), Hanzi(3, 8)), bodies.end());
     testing::ExpectEveryBlockInAnArticle(page.Data());
 }

@@ -68,8 +68,8 @@ protected:
 };
 
 TEST(Geometry, OverlapLengthIsSignedAndRatiosRelateItToTheSpans) {
-    EXPECT_EQ(OverlapLength(0, 10, 10, 20), 0.0);    // touching
-    EXPECT_EQ(OverlapLength(0, 10, 14, 20), -4.0);   // a gap of 4
+    EXPECT_EQ(OverlapLength(0, 10, 10, 20), 0.0);   // touching
+    EXPECT_EQ(OverlapLength(0, 10, 14, 20), -4.0);  // a gap of 4
     EXPECT_EQ(OverlapLength(0, 10, 5, 30), 5.0);
     EXPECT_EQ(OverlapLength(5, 30, 0, 10), 5.0);
 
@@ -184,8 +184,10 @@ TEST_F(GeometryTest, ColumnReadingGoesDownEachColumnFromTheLeft) {
     const struct {
         int32_t id;
         Rect r;
-    } blocks[] = {{4, MakeRect(200, 100, 300, 190)}, {1, MakeRect(0, 0, 100, 90)},
-                  {3, MakeRect(200, 0, 300, 90)}, {2, MakeRect(0, 100, 100, 190)}};
+    } blocks[] = {{4, MakeRect(200, 100, 300, 190)},
+                  {1, MakeRect(0, 0, 100, 90)},
+                  {3, MakeRect(200, 0, 300, 90)},
+                  {2, MakeRect(0, 100, 100, 190)}};
     CTextBlockArray list;
     for (const auto& b : blocks) {
         CTextBlock* t = Text(b.r);
@@ -277,8 +279,8 @@ TEST_F(GeometryTest, MergedTitleKeepsListOrderWithoutSeparators) {
 }
 
 TEST_F(GeometryTest, MergingPartsWithoutTextGivesThePlainMeanSize) {
-    CTextBlock* merged = Merge({Text(MakeRect(0, 0, 1, 1), kTextBody, "", 10.0),
-                                Text(MakeRect(0, 2, 1, 3), kTextBody, "", 16.0)});
+    CTextBlock* merged =
+        Merge({Text(MakeRect(0, 0, 1, 1), kTextBody, "", 10.0), Text(MakeRect(0, 2, 1, 3), kTextBody, "", 16.0)});
     EXPECT_DOUBLE_EQ(merged->m_dFontSize, 13.0);
 }
 
@@ -320,15 +322,14 @@ TEST_F(GeometryTest, ArticleCoversRectanglesMostlyInsideOrMostlyHoldingIt) {
         Rect r;
         bool covered;
     } cases[] = {
-        {MakeRect(10, 10, 20, 20), true},         // tiny, wholly inside
-        {MakeRect(900, 500, 1200, 600), false},   // a third inside
-        {MakeRect(800, 500, 1100, 600), true},    // two thirds inside
-        {MakeRect(-100, -100, 1100, 1100), true}, // holds all of the article
-        {MakeRect(2000, 0, 2100, 100), false},    // apart
-        {MakeRect(1000, 0, 1100, 100), false},    // touching
+        {MakeRect(10, 10, 20, 20), true},          // tiny, wholly inside
+        {MakeRect(900, 500, 1200, 600), false},    // a third inside
+        {MakeRect(800, 500, 1100, 600), true},     // two thirds inside
+        {MakeRect(-100, -100, 1100, 1100), true},  // holds all of the article
+        {MakeRect(2000, 0, 2100, 100), false},     // apart
+        {MakeRect(1000, 0, 1100, 100), false},     // touching
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ArticleCovers(article, c.r), c.covered) << c.r.left << "," << c.r.top;
+    for (const auto& c : cases) EXPECT_EQ(ArticleCovers(article, c.r), c.covered) << c.r.left << "," << c.r.top;
     CArticle bare(&page_);
     EXPECT_FALSE(ArticleCovers(bare, MakeRect(0, 0, 10, 10)));
 }

@@ -100,7 +100,9 @@ std::string SideTitlePage(int16_t sideTop) {
 // A title line over a single large glyph, whose writing direction cannot be told.
 std::string UndirectedTitlePage() {
     S2Writer page;
-    page.ShortHeader(kPageWidth, kPageHeight).TextBlock(1000, 1000, 12, {Hanzi(3)}).TextBlock(1000, 1400, 18, {Hanzi(1, 10)});
+    page.ShortHeader(kPageWidth, kPageHeight)
+        .TextBlock(1000, 1000, 12, {Hanzi(3)})
+        .TextBlock(1000, 1400, 18, {Hanzi(1, 10)});
     return page.Data();
 }
 
@@ -232,19 +234,16 @@ TEST(GroupArticles, LinesOfATitleWithoutDirectionBecomeTitlesOfTheirOwn) {
     const S2HostPage host(UndirectedTitlePage(), true);
     ASSERT_EQ(host.ArticleCount(), 2);
     std::vector<std::string> titles;
-    for (IArticle* article : host.Articles()) titles.push_back(S2HostPage::Text(Role(article, KESTRUM_PART_MAIN_TITLE)));
+    for (IArticle* article : host.Articles())
+        titles.push_back(S2HostPage::Text(Role(article, KESTRUM_PART_MAIN_TITLE)));
     EXPECT_NE(std::find(titles.begin(), titles.end(), Hanzi(3)), titles.end());
     EXPECT_NE(std::find(titles.begin(), titles.end(), Hanzi(1, 10)), titles.end());
 }
 
 TEST(GroupArticles, EveryBlockOfThePageEndsInAnArticle) {
     const std::vector<std::pair<const char*, std::string>> pages = {
-        {"titled", TitledPage()},
-        {"vertical", VerticalPage()},
-        {"header and footer", HeaderFooterPage()},
-        {"untitled", UntitledPage()},
-        {"side title", SideTitlePage(1400)},
-        {"undirected title", UndirectedTitlePage()},
+        {"titled", TitledPage()},     {"vertical", VerticalPage()},        {"header and footer", HeaderFooterPage()},
+        {"untitled", UntitledPage()}, {"side title", SideTitlePage(1400)}, {"undirected title", UndirectedTitlePage()},
         {"hostile", HostilePage()},
     };
     for (const auto& [name, page] : pages) {

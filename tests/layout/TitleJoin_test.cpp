@@ -18,7 +18,7 @@ std::tuple<int32_t, int32_t, int32_t, int32_t> Sides(const Rect& r) { return {r.
 
 struct Line {
     int32_t id;
-    int32_t top;             // each line is 30 units tall, 0 to 500 wide
+    int32_t top;  // each line is 30 units tall, 0 to 500 wide
     double size = 30.0;
     int32_t article = 1;
     int32_t kind = kTextTitle;
@@ -148,9 +148,12 @@ std::vector<PlainLine> PairScan(std::vector<PlainLine> tl) {
             if (s.article != p.article || s.size != p.size) continue;
             const int64_t d = int64_t{s.id} - p.id;
             int64_t gap;
-            if (d == 1 && p.rect.bottom < s.rect.top) gap = int64_t{s.rect.top} - p.rect.bottom;
-            else if (d == -1 && s.rect.bottom < p.rect.top) gap = int64_t{p.rect.top} - s.rect.bottom;
-            else continue;
+            if (d == 1 && p.rect.bottom < s.rect.top)
+                gap = int64_t{s.rect.top} - p.rect.bottom;
+            else if (d == -1 && s.rect.bottom < p.rect.top)
+                gap = int64_t{p.rect.top} - s.rect.bottom;
+            else
+                continue;
             if (!(double(gap) < s.size)) continue;
             const PlainLine& e = p.id < s.id ? p : s;
             const PlainLine& l = p.id < s.id ? s : p;

@@ -83,7 +83,7 @@ TEST(ModelArticle, PicturesAreListedOnlyWhenThereAreSome) {
     article.m_arrPics.Add(new CPicBlock(&page));
     ASSERT_EQ(article.GetPicBlocks(&list), S_OK);
     EXPECT_EQ(ItemsOf(list), (std::vector<void*>{static_cast<IPicBlock*>(article.m_arrPics[0]),
-                                                  static_cast<IPicBlock*>(article.m_arrPics[1])}));
+                                                 static_cast<IPicBlock*>(article.m_arrPics[1])}));
     list->Release();
 }
 

@@ -16,7 +16,8 @@ namespace {
 // A block that notes when it goes.
 class NotedBlock : public CTextBlock {
 public:
-    NotedBlock(std::string name, std::vector<std::string>& log) : CTextBlock(nullptr), name_(std::move(name)), log_(log) {}
+    NotedBlock(std::string name, std::vector<std::string>& log)
+        : CTextBlock(nullptr), name_(std::move(name)), log_(log) {}
     ~NotedBlock() override { log_.push_back(name_); }
 
 private:

@@ -37,7 +37,9 @@ TEST(ModelPageInfo, LabelIsWrittenOnlyForAnOpenPageWithALabel) {
 
 TEST(ModelPageInfo, TitleComesOutAsWideText) {
     CPageInfo info;
-    info.m_strTitle = "\xCB\xCE\xCC\xE5" "A01";  // 宋体A01
+    info.m_strTitle =
+        "\xCB\xCE\xCC\xE5"
+        "A01";  // 宋体A01
     BSTR title = nullptr;
     ASSERT_EQ(info.GetTitle(&title), S_OK);
     EXPECT_EQ(std::u16string(title, SysStringLen(title)), u"\u5B8B\u4F53A01");

@@ -21,8 +21,9 @@ using testing::TempDir;
 // A 6 x 4 palette picture of two colours.
 std::unique_ptr<CxImage> PaletteImage(const TempDir& dir) {
     const std::string path = dir.File("pal.gif");
-    testing::WriteGif(path, 6, 4, {{250, 10, 10}, {10, 10, 250}},
-                      {[](uint32_t x, uint32_t) { return Rgb{x < 3 ? 0 : 1, 0, 0}; }});
+    testing::WriteGif(path, 6, 4, {{250, 10, 10}, {10, 10, 250}}, {[](uint32_t x, uint32_t) {
+                          return Rgb{x < 3 ? 0 : 1, 0, 0};
+                      }});
     return std::make_unique<CxImage>(path, CxImage::FindType(path));
 }
 

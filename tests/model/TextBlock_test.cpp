@@ -68,8 +68,8 @@ TEST(ModelTextBlock, HostSeesTitleBodyOrOther) {
         int32_t kind;
         LONG seen;
     };
-    for (const Case& c : {Case{kTextTitle, 2}, Case{kTextBody, 3}, Case{kTextPicturePlaceholder, 7}, Case{0, 7},
-                          Case{4, 7}}) {
+    for (const Case& c :
+         {Case{kTextTitle, 2}, Case{kTextBody, 3}, Case{kTextPicturePlaceholder, 7}, Case{0, 7}, Case{4, 7}}) {
         CTextBlock block(nullptr);
         block.m_nKind = c.kind;
         EXPECT_EQ(block.GetKind(), c.seen) << c.kind;
@@ -122,7 +122,9 @@ TEST(ModelTextBlock, BlockAsReadHasNoPartsPicturesOrHtml) {
 
 TEST(ModelTextBlock, TextLengthCountsGbkBytes) {
     CTextBlock block(nullptr);
-    block.m_strText = "\xD6\xD0\xCE\xC4" "ab";  // 中文ab
+    block.m_strText =
+        "\xD6\xD0\xCE\xC4"
+        "ab";  // 中文ab
     EXPECT_EQ(block.GetTextLength(), 6);
     BSTR text = nullptr;
     ASSERT_EQ(block.GetText(&text), S_OK);

@@ -57,12 +57,12 @@ TEST(ImageDecode, ReadsEveryFormatPixelByPixel) {
         {"JPEG colour", "a.jpg", [&](const std::string& p) { WriteJpeg(p, w, h, cells); }, 24, cells, 6},
         {"JPEG grey", "a.jpeg", [&](const std::string& p) { WriteJpeg(p, w, h, CellGrey, JpegKind::Grey); }, 8,
          CellGrey, 3},
-        {"JPEG Adobe CMYK", "a.jpg", [&](const std::string& p) { WriteJpeg(p, w, h, cells, JpegKind::AdobeCmyk); },
-         24, cells, 6},
-        {"JPEG plain CMYK", "a.jpg", [&](const std::string& p) { WriteJpeg(p, w, h, cells, JpegKind::PlainCmyk); },
-         24, cells, 6},
-        {"JPEG Adobe YCCK", "a.jpe", [&](const std::string& p) { WriteJpeg(p, w, h, cells, JpegKind::AdobeYcck); },
-         24, cells, 8},
+        {"JPEG Adobe CMYK", "a.jpg", [&](const std::string& p) { WriteJpeg(p, w, h, cells, JpegKind::AdobeCmyk); }, 24,
+         cells, 6},
+        {"JPEG plain CMYK", "a.jpg", [&](const std::string& p) { WriteJpeg(p, w, h, cells, JpegKind::PlainCmyk); }, 24,
+         cells, 6},
+        {"JPEG Adobe YCCK", "a.jpe", [&](const std::string& p) { WriteJpeg(p, w, h, cells, JpegKind::AdobeYcck); }, 24,
+         cells, 8},
         {"PNG colour", "a.png", [&](const std::string& p) { WritePng(p, w, h, cells, PngKind::Rgb); }, 24, cells, 0},
         {"PNG interlaced", "a.png", [&](const std::string& p) { WritePng(p, w, h, cells, PngKind::Rgb, true); }, 24,
          cells, 0},
@@ -90,7 +90,8 @@ TEST(ImageDecode, ReadsEveryFormatPixelByPixel) {
         {"TIFF palette", "a.tif", tiff(TiffKind::Palette, COMPRESSION_NONE, CellIndex), 8, cells, 0},
         {"TIFF first of two pages", "a.tif",
          [&](const std::string& p) {
-             WriteTiff(p, w, h, {{cells, TiffKind::Rgb, COMPRESSION_NONE, {}}, {Inverted, TiffKind::Rgb, COMPRESSION_NONE, {}}});
+             WriteTiff(p, w, h,
+                       {{cells, TiffKind::Rgb, COMPRESSION_NONE, {}}, {Inverted, TiffKind::Rgb, COMPRESSION_NONE, {}}});
          },
          24, cells, 0},
         {"GIF", "a.gif", [&](const std::string& p) { WriteGif(p, w, h, kCellPalette, {CellIndex}); }, 8, cells, 0},
@@ -102,8 +103,8 @@ TEST(ImageDecode, ReadsEveryFormatPixelByPixel) {
          },
          8, cells, 0},
         // The content decides, not the name.
-        {"PNG named .jpg", "png.jpg", [&](const std::string& p) { WritePng(p, w, h, cells, PngKind::Rgb); }, 24,
-         cells, 0},
+        {"PNG named .jpg", "png.jpg", [&](const std::string& p) { WritePng(p, w, h, cells, PngKind::Rgb); }, 24, cells,
+         0},
         {"JPEG without extension", "picture", [&](const std::string& p) { WriteJpeg(p, w, h, cells); }, 24, cells, 6},
     };
     for (const DecodeCase& c : cases) {
@@ -135,13 +136,16 @@ TEST(ImageDecode, ReadsOneBitTopDownBmp) {
     put32(0);
     put32(14 + 40 + 8);
     put32(40);
-    put32(10);                       // width
+    put32(10);                         // width
     put32(static_cast<uint32_t>(-2));  // top-down
     put16(1);
     put16(1);
     for (int i = 0; i < 6; ++i) put32(0);
-    file += std::string("\x00\x00\x00\x00\xFF\xFF\xFF\x00", 8);         // black, white
-    file += std::string("\x80\x40\x00\x00" "\xFF\xC0\x00\x00", 8);      // rows padded to 4 bytes
+    file += std::string("\x00\x00\x00\x00\xFF\xFF\xFF\x00", 8);  // black, white
+    file += std::string(
+        "\x80\x40\x00\x00"
+        "\xFF\xC0\x00\x00",
+        8);  // rows padded to 4 bytes
     TempDir dir;
     CxImage image(dir.Write("one.bmp", file), CXIMAGE_FORMAT_BMP);
     ASSERT_TRUE(image.IsValid());
@@ -181,7 +185,8 @@ TEST(ImageDecode, DamagedOrHostileFilesGiveAnInvalidImage) {
     const std::string tif = written("ok.tif", [&](const std::string& p) {
         WriteTiff(p, w, h, {{Cells, TiffKind::Rgb, COMPRESSION_LZW, {}}});
     });
-    const std::string gif = written("ok.gif", [&](const std::string& p) { WriteGif(p, w, h, kCellPalette, {CellIndex}); });
+    const std::string gif =
+        written("ok.gif", [&](const std::string& p) { WriteGif(p, w, h, kCellPalette, {CellIndex}); });
 
     std::string hugeJpeg = jpeg;  // SOF0 frame: height and width after the precision byte
     const size_t sof = hugeJpeg.find("\xFF\xC0");
@@ -248,7 +253,12 @@ TEST(ImageDecode, ScanAndSideLimitsHoldAtTheirEdges) {
 
     for (uint32_t height : {uint32_t{1} << 20, (uint32_t{1} << 20) + 1}) {
         const std::string path = dir.File("tall.png");
-        WritePng(path, 1, height, [](uint32_t, uint32_t y) { return Rgb{int(y % 256), 0, 0}; }, PngKind::Grey);
+        WritePng(
+            path, 1, height,
+            [](uint32_t, uint32_t y) {
+                return Rgb{int(y % 256), 0, 0};
+            },
+            PngKind::Grey);
         CxImage image(path, CXIMAGE_FORMAT_PNG);
         EXPECT_EQ(image.IsValid(), height == uint32_t{1} << 20) << height << " rows";
     }
@@ -256,9 +266,9 @@ TEST(ImageDecode, ScanAndSideLimitsHoldAtTheirEdges) {
 
 TEST(ImageDecode, FindTypeFollowsTheExtension) {
     const std::vector<std::pair<const char*, uint32_t>> cases = {
-        {"a.jpg", CXIMAGE_FORMAT_JPG}, {"A.JPEG", CXIMAGE_FORMAT_JPG}, {"x/y.Jpe", CXIMAGE_FORMAT_JPG},
-        {"a.tif", CXIMAGE_FORMAT_TIF}, {"a.TIFF", CXIMAGE_FORMAT_TIF}, {"a.png", CXIMAGE_FORMAT_PNG},
-        {"a.gif", CXIMAGE_FORMAT_GIF}, {"a.bmp", CXIMAGE_FORMAT_BMP}, {"a.dib", CXIMAGE_FORMAT_BMP},
+        {"a.jpg", CXIMAGE_FORMAT_JPG},     {"A.JPEG", CXIMAGE_FORMAT_JPG},  {"x/y.Jpe", CXIMAGE_FORMAT_JPG},
+        {"a.tif", CXIMAGE_FORMAT_TIF},     {"a.TIFF", CXIMAGE_FORMAT_TIF},  {"a.png", CXIMAGE_FORMAT_PNG},
+        {"a.gif", CXIMAGE_FORMAT_GIF},     {"a.bmp", CXIMAGE_FORMAT_BMP},   {"a.dib", CXIMAGE_FORMAT_BMP},
         {"a.eps", CXIMAGE_FORMAT_UNKNOWN}, {"jpg", CXIMAGE_FORMAT_UNKNOWN}, {"a.jpg.pic", CXIMAGE_FORMAT_UNKNOWN},
         {"", CXIMAGE_FORMAT_UNKNOWN},
     };

@@ -42,8 +42,9 @@ Rgb Corner(uint32_t x, uint32_t y) { return x == 4 && y == 0 ? Rgb{10, 20, 30} :
 TEST(ImageDib, HeaderPaddingPaletteAndPixelsOfBothDepths) {
     TempDir dir;
     const std::string gifPath = dir.File("p.gif");
-    WriteGif(gifPath, 5, 3, {{200, 100, 50}, {10, 20, 30}},
-             {[](uint32_t x, uint32_t y) { return Rgb{x == 4 && y == 0 ? 1 : 0, 0, 0}; }});
+    WriteGif(gifPath, 5, 3, {{200, 100, 50}, {10, 20, 30}}, {[](uint32_t x, uint32_t y) {
+                 return Rgb{x == 4 && y == 0 ? 1 : 0, 0, 0};
+             }});
     const std::string pngPath = dir.File("p.png");
     WritePng(pngPath, 5, 3, Corner, PngKind::Rgb);
 
@@ -125,8 +126,9 @@ TEST(ImageDib, BmpOfTheDibOpensInImageMagick) {
     if (access("/usr/bin/identify", X_OK) != 0) GTEST_SKIP() << "ImageMagick is not installed";
     TempDir dir;
     const std::string gifPath = dir.File("p.gif");
-    WriteGif(gifPath, 5, 3, {{200, 100, 50}, {10, 20, 30}},
-             {[](uint32_t x, uint32_t y) { return Rgb{x == 4 && y == 0 ? 1 : 0, 0, 0}; }});
+    WriteGif(gifPath, 5, 3, {{200, 100, 50}, {10, 20, 30}}, {[](uint32_t x, uint32_t y) {
+                 return Rgb{x == 4 && y == 0 ? 1 : 0, 0, 0};
+             }});
     const std::string pngPath = dir.File("p.png");
     WritePng(pngPath, 5, 3, Corner, PngKind::Rgb);
     for (const std::string& source : {gifPath, pngPath}) {

@@ -22,7 +22,12 @@ std::string WritePalettePng(const TempDir& dir) {
     WritePng(path, kCellsWidth, kCellsHeight,
              [](uint32_t x, uint32_t y) {
                  const Rgb c = Cells(x, y);
-                 return Rgb{c == Rgb{220, 0, 0} ? 0 : c == Rgb{0, 200, 0} ? 1 : c == Rgb{0, 0, 230} ? 2 : c == kWhite ? 3 : 4, 0, 0};
+                 return Rgb{c == Rgb{220, 0, 0}   ? 0
+                            : c == Rgb{0, 200, 0} ? 1
+                            : c == Rgb{0, 0, 230} ? 2
+                            : c == kWhite         ? 3
+                                                  : 4,
+                            0, 0};
              },
              PngKind::Palette, false, {{220, 0, 0}, {0, 200, 0}, {0, 0, 230}, {255, 255, 255}, {64, 64, 64}});
     return path;
@@ -47,7 +52,8 @@ TEST(ImageEdit, SavesJpegAtTheQualityAsked) {
     EXPECT_EQ(again.GetBpp(), 24);
     // Cell centres: the decoder's chroma upsampling blends the cells' edges.
     for (uint32_t y = 4; y < kCellsHeight; y += 8)
-        for (uint32_t x = 4; x < kCellsWidth; x += 8) EXPECT_TRUE(Near(PixelOf(again, x, y), Cells(x, y), 8)) << x << "," << y;
+        for (uint32_t x = 4; x < kCellsWidth; x += 8)
+            EXPECT_TRUE(Near(PixelOf(again, x, y), Cells(x, y), 8)) << x << "," << y;
 
     CxImage empty(CXIMAGE_FORMAT_JPG);
     EXPECT_FALSE(empty.Save(dir.File("empty.jpg"), CXIMAGE_FORMAT_JPG));
@@ -134,7 +140,8 @@ TEST(ImageEdit, RefusesACanvasBeyondTheLimit) {
     // 40000 x 1 pixels turned by 45 degrees would need a canvas of some 2.4 GB.
     TempDir dir;
     const std::string path = dir.File("line.png");
-    WritePng(path, 40000, 1, [](uint32_t, uint32_t) { return Rgb{}; }, PngKind::Rgb);
+    WritePng(
+        path, 40000, 1, [](uint32_t, uint32_t) { return Rgb{}; }, PngKind::Rgb);
     CxImage image(path, CXIMAGE_FORMAT_PNG);
     ASSERT_TRUE(image.IsValid());
     EXPECT_FALSE(image.Rotate(45.0f));

@@ -114,8 +114,8 @@ TEST(Lookup, ExtensionsAreTriedInTheirOrder) {
         BOOL found;
         const char* file;
     };
-    for (const Case& c : {Case{"p1", 1, "p1.jpg"}, Case{"p2", 1, "p2.tiff"}, Case{"p3", 1, "p3.gif"},
-                          Case{"p4", 0, ""}, Case{"p5", 0, ""}}) {
+    for (const Case& c : {Case{"p1", 1, "p1.jpg"}, Case{"p2", 1, "p2.tiff"}, Case{"p3", 1, "p3.gif"}, Case{"p4", 0, ""},
+                          Case{"p5", 0, ""}}) {
         SCOPED_TRACE(c.base);
         std::string out;
         EXPECT_EQ(r.FindImageByExtensions(c.base, out, 1), c.found);

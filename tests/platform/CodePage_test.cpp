@@ -25,7 +25,7 @@ TEST(PlatformCodePage, GbkTextConvertsBothWays) {
         {"\xCB\xCE\xCC\xE5", u"宋体"},
         {"\xC7\xE0\xC4\xF1\xBB\xAA\xB9\xE2\xBC\xF2\xB1\xA8\xCB\xCE", u"青鸟华光简报宋"},
         {"\xBA\xDA\xCC\xE5 12pt", u"黑体 12pt"},  // 黑体
-        {"\x81\x5C(", u"乗("},                   // trail byte 0x5C
+        {"\x81\x5C(", u"乗("},                    // trail byte 0x5C
         {"plain ASCII", u"plain ASCII"},
         {"", u""},
     };
@@ -44,10 +44,12 @@ TEST(PlatformCodePage, BrokenNarrowBytesBecomeReplacementsAndKeepTheRest) {
         std::u16string wide;
     };
     const Case cases[] = {
-        {"\xCB\xCE\xCC", u"宋\uFFFD"},                 // cut off after a lead byte
+        {"\xCB\xCE\xCC", u"宋\uFFFD"},  // cut off after a lead byte
         {"\xCB", u"\uFFFD"},
-        {"a\xFF" "b", u"a\uFFFDb"},                    // never a lead byte
-        {"\x81\x20z\xCB\xCE", u"\uFFFD z宋"},          // lead byte with a space after it
+        {"a\xFF"
+         "b",
+         u"a\uFFFDb"},                         // never a lead byte
+        {"\x81\x20z\xCB\xCE", u"\uFFFD z宋"},  // lead byte with a space after it
         {std::string("x\0y", 3), std::u16string(u"x\0y", 3)},
     };
     for (const auto& c : cases) {
@@ -58,11 +60,17 @@ TEST(PlatformCodePage, BrokenNarrowBytesBecomeReplacementsAndKeepTheRest) {
 
 TEST(PlatformCodePage, UserDefinedCharactersSurviveTheRoundTrip) {
     const RoundTrip cases[] = {
-        {"\xAA\xA1", u"\uE000"}, {"\xAF\xFE", u"\uE233"},
-        {"\xF8\xA1", u"\uE234"}, {"\xFE\xFE", u"\uE4C5"},
-        {"\xA1\x40", u"\uE4C6"}, {"\xA1\x7E", u"\uE504"},
-        {"\xA1\x80", u"\uE505"}, {"\xA7\xA0", u"\uE765"},
-        {"a\xAB\xB0" "b", u"a\uE06Db"},
+        {"\xAA\xA1", u"\uE000"},
+        {"\xAF\xFE", u"\uE233"},
+        {"\xF8\xA1", u"\uE234"},
+        {"\xFE\xFE", u"\uE4C5"},
+        {"\xA1\x40", u"\uE4C6"},
+        {"\xA1\x7E", u"\uE504"},
+        {"\xA1\x80", u"\uE505"},
+        {"\xA7\xA0", u"\uE765"},
+        {"a\xAB\xB0"
+         "b",
+         u"a\uE06Db"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.gbk);
@@ -71,7 +79,10 @@ TEST(PlatformCodePage, UserDefinedCharactersSurviveTheRoundTrip) {
     }
     EXPECT_EQ(WideToNarrow(std::u16string_view(std::u16string{0xE766, 0xDFFF})), "??");
     // An unassigned but well-formed pair is one character: its trail 'A' is not text.
-    EXPECT_EQ(NarrowToWide("\xA2\xE3" "A"), u"\uFFFD" "A");
+    EXPECT_EQ(NarrowToWide("\xA2\xE3"
+                           "A"),
+              u"\uFFFD"
+              "A");
 }
 
 TEST(PlatformCodePage, UnmappableWideTextBecomesQuestionMarks) {
@@ -80,10 +91,10 @@ TEST(PlatformCodePage, UnmappableWideTextBecomesQuestionMarks) {
         std::string gbk;
     };
     const Case cases[] = {
-        {u"a\U0001F600b", "a?b"},                       // outside GBK, one mark for the pair
-        {std::u16string{u'a', 0xD800, u'b'}, "a?b"},    // lone high surrogate
+        {u"a\U0001F600b", "a?b"},                          // outside GBK, one mark for the pair
+        {std::u16string{u'a', 0xD800, u'b'}, "a?b"},       // lone high surrogate
         {std::u16string{0xDC00, u'\x5B8B'}, "?\xCB\xCE"},  // lone low surrogate, then 宋
-        {std::u16string{u'x', 0xD83D}, "x?"},           // pair cut off at the end
+        {std::u16string{u'x', 0xD83D}, "x?"},              // pair cut off at the end
     };
     for (const auto& c : cases) {
         EXPECT_EQ(WideToNarrow(std::u16string_view(c.wide)), c.gbk);
@@ -95,7 +106,9 @@ TEST(PlatformCodePage, LongTextSurvivesWhole) {
     std::string gbk;
     std::u16string wide;
     for (int i = 0; i < 5000; ++i) {
-        gbk += "\xCB\xCE" "a";
+        gbk +=
+            "\xCB\xCE"
+            "a";
         wide += u"宋a";
     }
     EXPECT_EQ(NarrowToWide(gbk), wide);
@@ -152,9 +165,11 @@ TEST(PlatformCodePage, Utf8AndUtf16) {
         EXPECT_EQ(Utf16ToUtf8(c.wide), c.utf8);
     }
     const Case brokenUtf8[] = {
-        {"a\xE5\xAE", u"a\uFFFD\uFFFD"},             // cut off
-        {"\xC0\xAF" "b", u"\uFFFD\uFFFDb"},          // overlong '/'
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},     // encoded surrogate
+        {"a\xE5\xAE", u"a\uFFFD\uFFFD"},  // cut off
+        {"\xC0\xAF"
+         "b",
+         u"\uFFFD\uFFFDb"},                                 // overlong '/'
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // encoded surrogate
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
         {"\x80z", u"\uFFFDz"},
     };
@@ -162,7 +177,9 @@ TEST(PlatformCodePage, Utf8AndUtf16) {
         SCOPED_TRACE(c.utf8);
         EXPECT_EQ(Utf8ToUtf16(c.utf8), c.wide);
     }
-    EXPECT_EQ(Utf16ToUtf8(std::u16string{u'a', 0xD800, u'b', 0xDC00}), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+    EXPECT_EQ(Utf16ToUtf8(std::u16string{u'a', 0xD800, u'b', 0xDC00}),
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD");
 }
 
 }  // namespace

@@ -78,8 +78,8 @@ TEST(Draw, ClipsToFigures) {
     std::vector<Case> cases(4);
     cases[0].name = "ellipse";
     cases[0].path.Ellipse(MakeRect(0, 0, 20, 10));
-    cases[0].inside = {{MakePoint(10, 5), true}, {MakePoint(0, 0), false}, {MakePoint(19, 9), false},
-                       {MakePoint(1, 5), true}};
+    cases[0].inside = {
+        {MakePoint(10, 5), true}, {MakePoint(0, 0), false}, {MakePoint(19, 9), false}, {MakePoint(1, 5), true}};
     cases[1].name = "triangle";
     cases[1].path.MoveTo(MakePoint(0, 0));
     cases[1].path.LineTo(MakePoint(20, 0));
@@ -91,8 +91,8 @@ TEST(Draw, ClipsToFigures) {
     cases[2].path.BezierTo(MakePoint(5, -3), MakePoint(15, -3), MakePoint(20, 10));
     cases[2].path.BezierTo(MakePoint(15, 23), MakePoint(5, 23), MakePoint(0, 10));
     cases[2].path.CloseFigure();
-    cases[2].inside = {{MakePoint(10, 10), true}, {MakePoint(1, 1), false}, {MakePoint(10, 1), true},
-                       {MakePoint(19, 19), false}};
+    cases[2].inside = {
+        {MakePoint(10, 10), true}, {MakePoint(1, 1), false}, {MakePoint(10, 1), true}, {MakePoint(19, 19), false}};
     cases[3].name = "nothing";
     cases[3].inside = {{MakePoint(10, 10), false}};
     for (const Case& k : cases) {
@@ -102,7 +102,8 @@ TEST(Draw, ClipsToFigures) {
         c.dc.IntersectClip(k.path);
         c.dc.FillRect(MakeRect(0, 0, 20, 20), kRed);
         c.dc.Restore();
-        for (const auto& [p, drawn] : k.inside) EXPECT_EQ(c.bitmap.PixelAt(p.x, p.y) == kRed, drawn) << p.x << "," << p.y;
+        for (const auto& [p, drawn] : k.inside)
+            EXPECT_EQ(c.bitmap.PixelAt(p.x, p.y) == kRed, drawn) << p.x << "," << p.y;
     }
 }
 
@@ -213,9 +214,7 @@ TEST(Draw, FontsTurnAndNarrow) {
 }
 
 // A GB2312 character of the first rows, a different one for each of the first 94 x 39 numbers.
-std::string Character(int i) {
-    return {static_cast<char>(0xB0 + i / 94 % 39), static_cast<char>(0xA1 + i % 94)};
-}
+std::string Character(int i) { return {static_cast<char>(0xB0 + i / 94 % 39), static_cast<char>(0xA1 + i % 94)}; }
 
 std::string PixelBytes(const DrawBitmap& b) {
     return std::string(reinterpret_cast<const char*>(b.Pixels()), size_t(b.Stride()) * size_t(b.Height()));

@@ -43,9 +43,9 @@ TEST(PlatformFiles, OsPathsAreUtf8WithForwardSlashes) {
 // listed as those bytes and opens again, beside names that are UTF-8 on disk.
 TEST(PlatformFiles, NamesThatAreNotUtf8ListAndReopen) {
     ScratchFolder dir;
-    const std::string gbkOnDisk = dir.Path() + "\xCD\xBC";           // 图 as GBK bytes: no UTF-8
+    const std::string gbkOnDisk = dir.Path() + "\xCD\xBC";  // 图 as GBK bytes: no UTF-8
     ASSERT_EQ(::mkdir(gbkOnDisk.c_str(), 0755), 0);
-    const std::string raw = gbkOnDisk + "/\xCB\xCE.jpg";             // 宋.jpg, GBK bytes too
+    const std::string raw = gbkOnDisk + "/\xCB\xCE.jpg";  // 宋.jpg, GBK bytes too
     FILE* f = std::fopen(raw.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fputs("jpeg", f);
@@ -111,7 +111,7 @@ TEST(PlatformFiles, ListDirectory) {
         bool isHidden;
     };
     const Expect expected[] = {
-        {".", true, true}, {"..", true, true}, {"page.ps", false, false},
+        {".", true, true},        {"..", true, true},        {"page.ps", false, false},
         {".hidden", false, true}, {"\xCD\xBC", true, false}, {"link", true, false},
     };
     EXPECT_EQ(entries.size(), std::size(expected));

@@ -15,17 +15,19 @@ TEST(PlatformMbcs, FindNeverStartsAtATrailByte) {
         size_t expected;
     };
     const Case cases[] = {
-        {"\x81\x5C(", "\\(", 0, npos},                   // the trail of 0x815C is not a '\'
+        {"\x81\x5C(", "\\(", 0, npos},  // the trail of 0x815C is not a '\'
         {"\x81\x5C(\\(", "\\(", 0, 3},
-        {"\xCB\xCE\x5B\xCC\xE5[", "[", 0, 2},            // 宋 then a real '['
-        {"\xB0\x5B\xB0\x5D]", "]", 0, 4},                // trail bytes '[' and ']'
+        {"\xCB\xCE\x5B\xCC\xE5[", "[", 0, 2},  // 宋 then a real '['
+        {"\xB0\x5B\xB0\x5D]", "]", 0, 4},      // trail bytes '[' and ']'
         {"\xB0\xB0\xB0", "\xB0\xB0", 0, 0},
         {"a\xB0\xB0\xB0\xB0", "\xB0\xB0", 0, 1},
         {"a\xB0\xB0\xB0\xB0", "\xB0\xB0", 3, 3},
-        {"xyz\xCB", "\xCB", 0, 3},                       // lone lead byte at the end
-        {"\xB0\xB0\x41", "A", 0, 2},                     // an even run of lead bytes before the hit
-        {"\xB0\xB0\xB0\x41", "A", 0, npos},             // an odd run: 'A' is the trail of B041
-        {"\xB0\xB0\xB0\x41" "A", "A", 0, 4},
+        {"xyz\xCB", "\xCB", 0, 3},           // lone lead byte at the end
+        {"\xB0\xB0\x41", "A", 0, 2},         // an even run of lead bytes before the hit
+        {"\xB0\xB0\xB0\x41", "A", 0, npos},  // an odd run: 'A' is the trail of B041
+        {"\xB0\xB0\xB0\x41"
+         "A",
+         "A", 0, 4},
         {"abcabc", "abc", 1, 3},
         {"abc", "", 2, 2},
         {"abc", "", 3, 3},
@@ -87,12 +89,10 @@ TEST(PlatformMbcs, ReplaceAll) {
         size_t count;
     };
     const Case cases[] = {
-        {"a\\(b\\(", "\\(", "(", "a(b(", 2},
-        {"\x81\x5C(x\\(", "\\(", "(", "\x81\x5C(x(", 1},  // trail byte left alone
-        {"aaaa", "aa", "a", "aa", 2},                     // non-overlapping, left to right
-        {"aaa", "a", "aa", "aaaaaa", 3},                  // replacement not rescanned
-        {"abc", "x", "y", "abc", 0},
-        {"abc", "", "y", "abc", 0},
+        {"a\\(b\\(", "\\(", "(", "a(b(", 2}, {"\x81\x5C(x\\(", "\\(", "(", "\x81\x5C(x(", 1},  // trail byte left alone
+        {"aaaa", "aa", "a", "aa", 2},     // non-overlapping, left to right
+        {"aaa", "a", "aa", "aaaaaa", 3},  // replacement not rescanned
+        {"abc", "x", "y", "abc", 0},         {"abc", "", "y", "abc", 0},
         {"abc", "b", "", "ac", 1},
     };
     for (const auto& c : cases) {
@@ -114,10 +114,14 @@ TEST(PlatformMbcs, CompareNoCase) {
         {"abd", "ABC", 1},
         {"ab", "abc", -1},
         {"", "", 0},
-        {"\x81\x41", "\x81\x61", -1},              // trail bytes 'A' and 'a' are not letters
-        {"\xCB\xCE" "A", "\xCB\xCE" "a", 0},
-        {"\xCB", "\xCB\xCE", -1},                  // lone lead byte at the end
-        {"[", "a", -1},                            // folds to lower case like _stricmp
+        {"\x81\x41", "\x81\x61", -1},  // trail bytes 'A' and 'a' are not letters
+        {"\xCB\xCE"
+         "A",
+         "\xCB\xCE"
+         "a",
+         0},
+        {"\xCB", "\xCB\xCE", -1},  // lone lead byte at the end
+        {"[", "a", -1},            // folds to lower case like _stricmp
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.a + " / " + c.b);

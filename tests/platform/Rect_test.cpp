@@ -32,13 +32,18 @@ TEST(PlatformRect, UnionAndIntersection) {
         Rect common;  // (0,0,0,0) when they do not meet
     };
     const Case cases[] = {
-        {MakeRect(0, 0, 10, 10), MakeRect(5, 5, 20, 20), MakeRect(0, 0, 20, 20), MakeRect(0, 0, 20, 20), MakeRect(5, 5, 10, 10)},
+        {MakeRect(0, 0, 10, 10), MakeRect(5, 5, 20, 20), MakeRect(0, 0, 20, 20), MakeRect(0, 0, 20, 20),
+         MakeRect(5, 5, 10, 10)},
         {MakeRect(0, 0, 10, 10), MakeRect(20, 20, 30, 30), MakeRect(0, 0, 30, 30), MakeRect(0, 0, 30, 30), Rect{}},
-        {MakeRect(0, 0, 10, 10), MakeRect(10, 0, 20, 10), MakeRect(0, 0, 20, 10), MakeRect(0, 0, 20, 10), Rect{}},  // touching
-        {MakeRect(0, 0, 10, 10), MakeRect(50, 50, 50, 60), MakeRect(0, 0, 10, 10), MakeRect(0, 0, 50, 60), Rect{}},  // b empty
-        {MakeRect(-5, -5, -5, -5), MakeRect(2, 2, 4, 4), MakeRect(2, 2, 4, 4), MakeRect(-5, -5, 4, 4), Rect{}},      // a empty
-        {MakeRect(3, 3, 1, 1), MakeRect(7, 7, 7, 9), Rect{}, MakeRect(3, 3, 7, 9), Rect{}},                       // both empty
-        {MakeRect(2, 2, 8, 8), MakeRect(0, 0, 10, 10), MakeRect(0, 0, 10, 10), MakeRect(0, 0, 10, 10), MakeRect(2, 2, 8, 8)},
+        {MakeRect(0, 0, 10, 10), MakeRect(10, 0, 20, 10), MakeRect(0, 0, 20, 10), MakeRect(0, 0, 20, 10),
+         Rect{}},  // touching
+        {MakeRect(0, 0, 10, 10), MakeRect(50, 50, 50, 60), MakeRect(0, 0, 10, 10), MakeRect(0, 0, 50, 60),
+         Rect{}},  // b empty
+        {MakeRect(-5, -5, -5, -5), MakeRect(2, 2, 4, 4), MakeRect(2, 2, 4, 4), MakeRect(-5, -5, 4, 4),
+         Rect{}},                                                                            // a empty
+        {MakeRect(3, 3, 1, 1), MakeRect(7, 7, 7, 9), Rect{}, MakeRect(3, 3, 7, 9), Rect{}},  // both empty
+        {MakeRect(2, 2, 8, 8), MakeRect(0, 0, 10, 10), MakeRect(0, 0, 10, 10), MakeRect(0, 0, 10, 10),
+         MakeRect(2, 2, 8, 8)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.a) + " " + ::testing::PrintToString(c.b));
@@ -79,16 +84,8 @@ TEST(PlatformRect, Trunc32) {
         int32_t expected;
     };
     const Case cases[] = {
-        {-3.7, -3},
-        {3.7, 3},
-        {-0.5, 0},
-        {2147483647.9, kMax},
-        {-2147483648.9, kMin},
-        {1e300, kMax},
-        {-1e300, kMin},
-        {HUGE_VAL, kMax},
-        {-HUGE_VAL, kMin},
-        {std::nan(""), 0},
+        {-3.7, -3},    {3.7, 3},       {-0.5, 0},        {2147483647.9, kMax}, {-2147483648.9, kMin},
+        {1e300, kMax}, {-1e300, kMin}, {HUGE_VAL, kMax}, {-HUGE_VAL, kMin},    {std::nan(""), 0},
     };
     for (const auto& c : cases) EXPECT_EQ(trunc32(c.v), c.expected) << c.v;
 }
@@ -100,16 +97,17 @@ TEST(PlatformRect, MulDiv32) {
     };
     const Case cases[] = {
         {7420, 72, 7420, 72},
-        {7419, 72, 7420, 71},                  // truncated, not rounded
-        {-7419, 72, 7420, -71},                // toward zero
-        {kMax, kMax, kMax, kMax},              // the product needs 62 bits
+        {7419, 72, 7420, 71},                     // truncated, not rounded
+        {-7419, 72, 7420, -71},                   // toward zero
+        {kMax, kMax, kMax, kMax},                 // the product needs 62 bits
         {INT64_MAX, INT64_MAX, INT64_MAX, kMax},  // and here more than 64
         {INT64_MIN, 1, -1, kMax},
         {kMax, 4, 2, kMax},
         {kMin, 4, 2, kMin},
         {5, 5, 0, 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(MulDiv32(c.v, c.mul, c.div), c.expected) << c.v << '*' << c.mul << '/' << c.div;
+    for (const auto& c : cases)
+        EXPECT_EQ(MulDiv32(c.v, c.mul, c.div), c.expected) << c.v << '*' << c.mul << '/' << c.div;
     EXPECT_EQ(PageUnitsToPoints(74200), 720);
 }
 

@@ -32,8 +32,10 @@ TEST_F(PsArticle, TwoCharactersWithTheirAdvances) {
     for (bool vertical : {false, true}) {
         PsPageWriter page;
         page.article(3).translate(10000, 20000).font("JBHGSS", 920);
-        if (vertical) page.showVertical(1000, 2000, kTwoChars, {1000, 1000});
-        else page.show(1000, 2000, kTwoChars, {1000, 1000});
+        if (vertical)
+            page.showVertical(1000, 2000, kTwoChars, {1000, 1000});
+        else
+            page.show(1000, 2000, kTwoChars, {1000, 1000});
         page.endArticle();
         reader_.m_arrBlocks.clear();
         const auto& blocks = Parse(page);
@@ -70,9 +72,8 @@ TEST_F(PsArticle, SingleByteWidthsFollowTheAdvancesAround) {
         int32_t width;
     };
     const std::vector<Case> cases = {
-        {'A', true, 500, 300, 920}, {'A', true, 400, 300, 644}, {'A', true, 500, 400, 644},
-        {'A', false, 0, 0, 460},    {'%', true, 0, 1000, 920},  {'?', false, 0, 0, 920},
-        {0xB0A1, false, 0, 0, 920},
+        {'A', true, 500, 300, 920}, {'A', true, 400, 300, 644}, {'A', true, 500, 400, 644}, {'A', false, 0, 0, 460},
+        {'%', true, 0, 1000, 920},  {'?', false, 0, 0, 920},    {0xB0A1, false, 0, 0, 920},
     };
     for (const Case& c : cases) {
         reader_.m_curWord.wCode = c.code;
@@ -107,7 +108,11 @@ TEST_F(PsArticle, PlacedCharactersSaturateAtTheEndsOfThe32BitRange) {
     constexpr int32_t kMax = INT32_MAX, kMin = INT32_MIN;
     const std::vector<Case> cases = {
         {"near the top", 2147483000, 2147483600, 1.0f, MakeRect(2147483000, 2147482800, kMax, kMax), {kMax, kMax}},
-        {"scaled past the bottom", -2147483000, -2147483000, 2.0f, MakeRect(kMin, kMin, -2147482648, -2147482648),
+        {"scaled past the bottom",
+         -2147483000,
+         -2147483000,
+         2.0f,
+         MakeRect(kMin, kMin, -2147482648, -2147482648),
          {0, 0}},
         {"scaled, in range", 1000, 3000, 0.5f, MakeRect(500, 700, 1500, 1700), {1450, 1750}},
     };
@@ -142,10 +147,10 @@ TEST_F(PsArticle, ScaledFontsAndTurnedFonts) {
 TEST_F(PsArticle, PositionsDuplicatesAndAdvanceLists) {
     PsPageWriter page;
     page.article(1).translate(0, 100).font("JBHGSS", 920);
-    page.show(-40, 500, "A", {});                        // clamped to x = 0
+    page.show(-40, 500, "A", {});                            // clamped to x = 0
     page.show(3000, 500, "B", {}).show(3000, 500, "B", {});  // drawn twice at one place
     page.show(5000, 500, "CD", {1000, 1000});
-    page.line("6000 900 m (EF) [5 ] fxs");                // one byte: the last advances again
+    page.line("6000 900 m (EF) [5 ] fxs");  // one byte: the last advances again
     page.endArticle();
     page.article(2).translate(0, 100).line("0 0 m (GH) [5 ] fxs").endArticle();  // fresh advances are 0
     const auto& blocks = Parse(page);
@@ -247,7 +252,7 @@ TEST_F(PsArticle, HostileShowsAndHeadersStayInBounds) {
     PsPageWriter page;
     page.article(1).translate(0, 0).font("JBHGSS", 920);
     page.line("0 0 m (" + std::string(300, 'A') + ") [1000 1000 ] fxs");  // advances beyond 256 read as 0
-    page.showHex(0, 5000, "\xB0", {});                                      // a lone lead byte
+    page.showHex(0, 5000, "\xB0", {});                                    // a lone lead byte
     page.endArticle();
     for (int i = 0; i < 20000; ++i) page.article(i);  // headers that never end
     const auto& blocks = Parse(page);
@@ -298,8 +303,10 @@ TEST_F(PsArticle, ManyParagraphBreaksReadQuickly) {
     for (bool titles : {false, true}) {
         PsPageWriter page;
         page.article(1);
-        if (titles) page.titleBlock();
-        else page.translate(0, 0);
+        if (titles)
+            page.titleBlock();
+        else
+            page.translate(0, 0);
         for (int i = 0; i < 20000; ++i) page.font("JBHGSS", 920).show(0, i * 10, "A", {}).paragraph();
         page.withoutPageEnd();
         reader_.m_arrBlocks.clear();

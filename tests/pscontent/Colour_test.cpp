@@ -24,9 +24,10 @@ TEST(PsColour, CmykPercentagesToRgb) {
         uint32_t colour;
     };
     const std::vector<Case> cases = {
-        {0, 0, 0, 0, 0x00FFFFFF},   {0, 0, 0, 100, 0},           {100, 0, 0, 0, 0x00FFFF00},
-        {0, 100, 0, 0, 0x00FF00FF}, {0, 0, 100, 0, 0x0000FFFF}, {50, 0, 0, 0, Rgb(127, 255, 255)},
-        {60, 0, 0, 50, Rgb(0, 127, 127)}, {-5, 0, 0, 0, Rgb(0, 255, 255)},
+        {0, 0, 0, 0, 0x00FFFFFF},          {0, 0, 0, 100, 0},
+        {100, 0, 0, 0, 0x00FFFF00},        {0, 100, 0, 0, 0x00FF00FF},
+        {0, 0, 100, 0, 0x0000FFFF},        {50, 0, 0, 0, Rgb(127, 255, 255)},
+        {60, 0, 0, 50, Rgb(0, 127, 127)},  {-5, 0, 0, 0, Rgb(0, 255, 255)},
         {2147483647, 0, 0, 2147483647, 0},  // sums beyond 32 bits still count as above 100
     };
     for (const Case& c : cases) EXPECT_EQ(CmykToColour(c.c, c.m, c.y, c.k), c.colour) << c.c << " " << c.k;
@@ -81,7 +82,8 @@ TEST(PsColour, BoxesTakeTheColourOfTheLinesBefore) {
     const std::vector<Case> cases = {
         {"nothing", {"% comment line"}, kDefaultRuleColour},
         {"grey", {"0.5 sg"}, Rgb(127, 127, 127)},
-        {"separation", {"[ /Separation /Magenta /DeviceCMYK { dup 0 0 0 } ] setcolorspace", "0.5 setcolor"},
+        {"separation",
+         {"[ /Separation /Magenta /DeviceCMYK { dup 0 0 0 } ] setcolorspace", "0.5 setcolor"},
          Rgb(255, 127, 255)},
     };
     for (const Case& c : cases) {

@@ -66,7 +66,10 @@ TEST(PsEmbeddedDocument, VisibleRectangleAndFrame) {
     } cases[] = {
         {"rectangle clip", [](PsPageWriter& p) { p.rectClip(33390, 35245, 3710, 3710); }, 37100, 37100, 7420, 3710,
          MakeRect(33390, 35245, 37100, 38955), MakeRect(33390, 35245, 40810, 38955)},
-        {"clip path", [](PsPageWriter& p) { p.eoClip({{34000, 36000}, {36000, 36000}, {36000, 38000}, {34000, 38000}}); },
+        {"clip path",
+         [](PsPageWriter& p) {
+             p.eoClip({{34000, 36000}, {36000, 36000}, {36000, 38000}, {34000, 38000}});
+         },
          37100, 37100, 7420, 3710, MakeRect(34000, 36000, 36000, 38000), MakeRect(33390, 35245, 40810, 38955)},
         {"no clip: the frame", [](PsPageWriter&) {}, 1000, 2000, 600, 400, MakeRect(700, 1800, 1300, 2200),
          MakeRect(700, 1800, 1300, 2200)},
@@ -170,7 +173,8 @@ TEST(PsEmbeddedDocument, NestedDocuments) {
     std::string doc = RedBoxDocument();
     for (int level = 12; level > 0; --level) {
         PsPageWriter outer;
-        outer.boundingBox(0, 0, 72, 36).embeddedDocument("level" + std::to_string(level) + ".eps", 3710, 1855, 7420, 3710, doc);
+        outer.boundingBox(0, 0, 72, 36)
+            .embeddedDocument("level" + std::to_string(level) + ".eps", 3710, 1855, 7420, 3710, doc);
         doc = outer.bytes();
     }
     PsPageWriter page;

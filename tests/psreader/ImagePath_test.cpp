@@ -23,8 +23,12 @@ constexpr Colour kRed = RgbColour(255, 0, 0);
 // A red picture whose top-left pixel is blue: shows which way it turned.
 std::string RedPicture(const TempDir& dir, uint32_t w = 10, uint32_t h = 6) {
     const std::string path = dir.File("red.png");
-    testing::WritePng(path, w, h, [](uint32_t x, uint32_t y) { return x == 0 && y == 0 ? Rgb{0, 0, 255} : Rgb{255, 0, 0}; },
-                      testing::PngKind::Rgb);
+    testing::WritePng(
+        path, w, h,
+        [](uint32_t x, uint32_t y) {
+            return x == 0 && y == 0 ? Rgb{0, 0, 255} : Rgb{255, 0, 0};
+        },
+        testing::PngKind::Rgb);
     return path;
 }
 
@@ -146,12 +150,17 @@ TEST(ImagePath, DrawOutlinesOfEveryPointCount) {
         std::vector<std::pair<Point, bool>> expect;  // pixel at scale 1, red
     };
     const std::vector<Case> cases = {
-        {"triangle", 4, {MakePoint(0, 0), MakePoint(100, 0), MakePoint(0, 80)},
+        {"triangle",
+         4,
+         {MakePoint(0, 0), MakePoint(100, 0), MakePoint(0, 80)},
          {{MakePoint(30, 30), true}, {MakePoint(90, 70), false}}},
         {"polygon without points: the clip rectangle", 4, {}, {{MakePoint(30, 30), true}, {MakePoint(130, 30), false}}},
-        {"Bezier, 1 + 3 points", 5, {MakePoint(0, 40), MakePoint(40, -20), MakePoint(80, -20), MakePoint(120, 40)},
+        {"Bezier, 1 + 3 points",
+         5,
+         {MakePoint(0, 40), MakePoint(40, -20), MakePoint(80, -20), MakePoint(120, 40)},
          {{MakePoint(60, 20), true}, {MakePoint(60, 60), false}, {MakePoint(2, 2), false}}},
-        {"Bezier with two points left over: joined by lines", 5,
+        {"Bezier with two points left over: joined by lines",
+         5,
          {MakePoint(0, 40), MakePoint(40, -20), MakePoint(80, -20), MakePoint(120, 40), MakePoint(120, 90),
           MakePoint(0, 90)},
          {{MakePoint(60, 20), true}, {MakePoint(60, 60), true}, {MakePoint(2, 2), false}}},

@@ -85,8 +85,8 @@ TEST_F(PsDriver, TheSetupEndIsOnlyFoundPastItsFixedOffset) {
 TEST_F(PsDriver, BodyLinesGoToTheFirstHandlerThatTakesThem) {
     PsPageWriter page;
     page.line("%%Text 1 of Article 9 10 20 30 40 rectfill").font("JBHGSS", 920).show(0, 0, "A", {});
-    page.translate(-1, -1);                      // the article's end
-    page.line("st\r");                           // not a stroke: the carriage return stays
+    page.translate(-1, -1);                                          // the article's end
+    page.line("st\r");                                               // not a stroke: the carriage return stays
     page.line(std::string(230, ' ') + "%end of page 1 ..........");  // 251 bytes: passed over
     page.box(1, 2, 3, 4);
     const auto& blocks = reader_.m_arrBlocks;
@@ -129,11 +129,14 @@ TEST_F(PsDriver, LoadPageFinishesWhatItReadsAsFinishingAfterwardsWould) {
     for (int article = 1; article <= 100; ++article) {
         page.article(article).translate(1000, 2000 + article * 10);
         page.font("JBHGHT", 2400).show(0, 2400, Hanzi(8, article), wide).paragraph();
-        if (article % 7 == 0) page.article(1000 + article).translate(500, 500).font("JBHGSS", 920).show(0, 0, "ABC", {}).endArticle();
+        if (article % 7 == 0)
+            page.article(1000 + article).translate(500, 500).font("JBHGSS", 920).show(0, 0, "ABC", {}).endArticle();
         page.font("JBHGSS", 920);
         for (int line = 0; line < 40; ++line) {
-            if (line % 9 == 4) page.show(0, 5000 + line * 1100, "12 x 34", {});
-            else page.show(line % 2 * 21000, 5000 + line * 1100, Hanzi(24, line), advances);
+            if (line % 9 == 4)
+                page.show(0, 5000 + line * 1100, "12 x 34", {});
+            else
+                page.show(line % 2 * 21000, 5000 + line * 1100, Hanzi(24, line), advances);
             if (line % 10 == 9) page.paragraph();
         }
         page.endArticle();

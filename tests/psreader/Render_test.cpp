@@ -54,8 +54,8 @@ TEST(PsRender, PageSizeInPixelsAndPixelSizeFlag) {
         double expectWidth, expectHeight;
     } cases[] = {
         {595, 842, true, 1190, 1684},
-        {-50, 40, true, 100, 80},      // a negative width still gives a bitmap of the absolute size
-        {50, 40, false, 7, 9},         // the embedded-document preview leaves the sizes alone
+        {-50, 40, true, 100, 80},  // a negative width still gives a bitmap of the absolute size
+        {50, 40, false, 7, 9},     // the embedded-document preview leaves the sizes alone
     };
     for (const auto& c : cases) {
         CPSParser reader;
@@ -85,7 +85,8 @@ TEST(PsRender, DrawsRulesAndBoxesFromTheirRecords) {
     CPSParser reader;
     SetPagePoints(reader, 100, 100);
     // A red rule across y = 50 px, a one-point rule (drawn by nobody), a green box.
-    reader.m_arrBlocks.push_back(RuleBlock({MakePoint(Units(20), Units(50)), MakePoint(Units(180), Units(50))}, 300, 0x0000FF));
+    reader.m_arrBlocks.push_back(
+        RuleBlock({MakePoint(Units(20), Units(50)), MakePoint(Units(180), Units(50))}, 300, 0x0000FF));
     reader.m_arrBlocks.push_back(RuleBlock({MakePoint(Units(100), Units(150))}, 3000, 0x0000FF));
     reader.m_arrBlocks.push_back(BoxBlock(MakeRect(Units(20), Units(100), Units(60), Units(140)), 0x00FF00));
 

@@ -28,11 +28,23 @@ std::vector<const CTextBlock*> Blocks(CS2Parser& reader, const S2Writer& stream,
 TEST(S2Decode, LinkNumbersAreTheItemsOwnPositions) {
     S2Writer stream;
     stream.SizeNumbers(5, 5)
-        .SetLine(1000).Glyph(100, 'a').EndItem()               // item 1, not linked
-        .SetLine(1000).Space().EndItem()                       // item 2, no glyphs: no block, still counted
-        .Link().SetLine(1000).Glyph(100, 'b').SetLine(9000).Glyph(100, 'c').EndItem()  // item 3, linked
-        .SizeNumbers(5, 5).SetLine(1000).Glyph(100, 'd')       // item 4
-        .SizeNumbers(9, 9).Glyph(200, 'e');                    // item 5, opened by the size change
+        .SetLine(1000)
+        .Glyph(100, 'a')
+        .EndItem()  // item 1, not linked
+        .SetLine(1000)
+        .Space()
+        .EndItem()  // item 2, no glyphs: no block, still counted
+        .Link()
+        .SetLine(1000)
+        .Glyph(100, 'b')
+        .SetLine(9000)
+        .Glyph(100, 'c')
+        .EndItem()  // item 3, linked
+        .SizeNumbers(5, 5)
+        .SetLine(1000)
+        .Glyph(100, 'd')  // item 4
+        .SizeNumbers(9, 9)
+        .Glyph(200, 'e');  // item 5, opened by the size change
     testing::TempDir dir;
     CS2Parser reader;
     const std::vector<const CTextBlock*> blocks = Blocks(reader, stream, dir);
@@ -59,8 +71,8 @@ TEST(S2Decode, LayoutFromGlyphPositions) {
         {"leftwards", S2Writer().Glyph(300, 'a').Glyph(200, 'b'), 2, 100.0},
         {"columns rightwards",
          S2Writer().Vertical().Glyph(100, 'a').Glyph(200, 'b').SetLine(1200).Glyph(100, 'c').Glyph(200, 'd'), 3, 100.0},
-        {"more rows than columns", S2Writer().Glyph(100, 'a').Glyph(200, 'b').Glyph(300, 'c').SetLine(1125)
-                                       .Glyph(100, 'd'), 1, 100.0},
+        {"more rows than columns",
+         S2Writer().Glyph(100, 'a').Glyph(200, 'b').Glyph(300, 'c').SetLine(1125).Glyph(100, 'd'), 1, 100.0},
     };
     for (const LayoutCase& c : cases) {
         testing::TempDir dir;

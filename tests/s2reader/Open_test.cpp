@@ -32,10 +32,12 @@ TEST(S2Open, ReadsBothHeaderVariants) {
         {"short header, 4n+3 bytes", shortHeader + "abc", true, 4000, 12000, 2, 2},
         {"short header, one mark wrong", std::string("\x03\x80\xA0\x0F\x04\x80\xE0\x2E", 8), false, 0, 0, 0, 0},
         {"short header cut short", shortHeader.substr(0, 7), false, 0, 0, 0, 0},
-        {"long header AABB", S2Writer().LongHeader(0xAABB, 0xE2B9, 3000, 5000, 100, 200).Data(), true, 3000, 5000, 16, 16},
+        {"long header AABB", S2Writer().LongHeader(0xAABB, 0xE2B9, 3000, 5000, 100, 200).Data(), true, 3000, 5000, 16,
+         16},
         {"long header 1E4D", S2Writer().LongHeader(0x1E4D, 0x0C37, 640, 480).Data(), true, 640, 480, 16, 16},
         {"mixed signature", S2Writer().LongHeader(0xB1B1, 0xE2B9, 3000, 5000).Data(), false, 0, 0, 0, 0},
-        {"long header cut at 19 bytes", S2Writer().LongHeader(0xAABB, 0xE2B9, 3000, 5000).Data().substr(0, 19), false, 0, 0, 0, 0},
+        {"long header cut at 19 bytes", S2Writer().LongHeader(0xAABB, 0xE2B9, 3000, 5000).Data().substr(0, 19), false,
+         0, 0, 0, 0},
         {"empty file", "", false, 0, 0, 0, 0},
     };
     TempDir dir;

@@ -34,8 +34,8 @@ std::tuple<LONG, LONG, LONG, LONG> RectOf(ITextBlock* block) { return Sides(S2Ho
 TEST(S2Page, EveryBlockComesAsAnArticleOfItsOwn) {
     S2Writer page;
     page.ShortHeader(10000, 14000)
-        .TextBlock(1000, 1000, 12, {kTitle})          // size 266: a title
-        .TextBlock(1000, 2000, 5, {kLine1, kLine2})   // size 100, lines 125 apart
+        .TextBlock(1000, 1000, 12, {kTitle})         // size 266: a title
+        .TextBlock(1000, 2000, 5, {kLine1, kLine2})  // size 100, lines 125 apart
         .TextBlock(4000, 2000, 5, {kLine2, kLine1})
         .Picture(6000, 3000, 2000, 1500, "PIC1");
     testing::TempDir pictures;
@@ -102,7 +102,11 @@ TEST(S2Page, VerticalColumnsAndSingleColumns) {
     S2Writer page;
     page.ShortHeader(10000, 14000)
         .VerticalTextBlock(8000, 1000, 5, {kLine1, kLine2})  // columns at x 8000 and 7875
-        .Vertical().SizeNumbers(7, 5).SetLine(3000).Text(1000, 100, kTitle).EndItem();  // one column, width 134
+        .Vertical()
+        .SizeNumbers(7, 5)
+        .SetLine(3000)
+        .Text(1000, 100, kTitle)
+        .EndItem();  // one column, width 134
     S2HostPage host(page.Data());
     ASSERT_EQ(host.ArticleCount(), 2);
     ITextBlock* columns = S2HostPage::Role(host.Article(0), KESTRUM_PART_BODY);
@@ -126,9 +130,11 @@ TEST(S2Page, GlyphSizeOperations) {
     const std::vector<SizeCase> cases = {
         {"size numbers", S2Writer().SizeNumbers(5, 5), {100, 1000, 200, 1100}},
         {"number bytes round the width up to 16", S2Writer().SizeNumberBytes(5, 3), {100, 1000, 212, 1076}},
-        {"number bytes beyond the table change nothing", S2Writer().SizeNumbers(5, 5).SizeNumberBytes(22, 3),
+        {"number bytes beyond the table change nothing",
+         S2Writer().SizeNumbers(5, 5).SizeNumberBytes(22, 3),
          {100, 1000, 200, 1100}},
-        {"size numbers beyond the table change nothing", S2Writer().SizeNumbers(5, 5).SizeNumbers(22, 3),
+        {"size numbers beyond the table change nothing",
+         S2Writer().SizeNumbers(5, 5).SizeNumbers(22, 3),
          {100, 1000, 200, 1100}},
         {"quarter units", S2Writer().WidthQuarters(42).HeightQuarters(43), {100, 1000, 212, 1102}},
         {"negative quarter units", S2Writer().WidthQuarters(-6).HeightQuarters(-6), {100, 1000, 100, 990}},
@@ -150,42 +156,82 @@ struct SplitCase {
 
 TEST(S2Page, ItemsSplitOnLineJumpsAndSizeChanges) {
     const std::vector<SplitCase> cases = {
-        {"lines 1200 apart", S2Writer().SizeNumbers(5, 5).SetLine(1000).Glyph(100, 'a').SetLine(2200).Glyph(100, 'b'),
+        {"lines 1200 apart",
+         S2Writer().SizeNumbers(5, 5).SetLine(1000).Glyph(100, 'a').SetLine(2200).Glyph(100, 'b'),
          {"a", "b"}},
-        {"lines 900 apart", S2Writer().SizeNumbers(5, 5).SetLine(1000).Glyph(100, 'a').SetLine(1900).Glyph(100, 'b'),
+        {"lines 900 apart",
+         S2Writer().SizeNumbers(5, 5).SetLine(1000).Glyph(100, 'a').SetLine(1900).Glyph(100, 'b'),
          {"ab"}},
         {"a line at a negative position always jumps",
-         S2Writer().SizeNumbers(5, 5).SetLine(-5).Glyph(100, 'a').SetLine(-3).Glyph(100, 'b'), {"a", "b"}},
+         S2Writer().SizeNumbers(5, 5).SetLine(-5).Glyph(100, 'a').SetLine(-3).Glyph(100, 'b'),
+         {"a", "b"}},
         {"a linked item does not split",
-         S2Writer().SizeNumbers(5, 5).SetLine(1000).Link().Glyph(100, 'a').SetLine(9000).Glyph(100, 'b'), {"ab"}},
+         S2Writer().SizeNumbers(5, 5).SetLine(1000).Link().Glyph(100, 'a').SetLine(9000).Glyph(100, 'b'),
+         {"ab"}},
         {"size 100 to 174 splits",
-         S2Writer().SizeNumbers(5, 5).SetLine(1000).Glyph(100, 'a').SizeNumbers(9, 9).Glyph(200, 'b'), {"a", "b"}},
+         S2Writer().SizeNumbers(5, 5).SetLine(1000).Glyph(100, 'a').SizeNumbers(9, 9).Glyph(200, 'b'),
+         {"a", "b"}},
         {"size 100 to 152 does not",
-         S2Writer().SizeNumbers(5, 5).SetLine(1000).Glyph(100, 'a').SizeNumbers(8, 8).Glyph(200, 'b'), {"ab"}},
+         S2Writer().SizeNumbers(5, 5).SetLine(1000).Glyph(100, 'a').SizeNumbers(8, 8).Glyph(200, 'b'),
+         {"ab"}},
         {"the first size after an end never splits",
-         S2Writer().SizeNumbers(5, 5).SetLine(1000).Glyph(100, 'a').EndItem().SetLine(1000).Glyph(100, 'b')
-             .SizeNumbers(9, 9).Glyph(200, 'c').SizeNumbers(5, 5).Glyph(300, 'd'),
+         S2Writer()
+             .SizeNumbers(5, 5)
+             .SetLine(1000)
+             .Glyph(100, 'a')
+             .EndItem()
+             .SetLine(1000)
+             .Glyph(100, 'b')
+             .SizeNumbers(9, 9)
+             .Glyph(200, 'c')
+             .SizeNumbers(5, 5)
+             .Glyph(300, 'd'),
          {"a", "bc", "d"}},
         {"vertical writing splits on the width only",
-         S2Writer().Vertical().SizeNumbers(5, 5).SetLine(1000).Glyph(100, 'a').SizeNumbers(5, 9).Glyph(200, 'b')
-             .SizeNumbers(9, 9).Glyph(300, 'c'),
+         S2Writer()
+             .Vertical()
+             .SizeNumbers(5, 5)
+             .SetLine(1000)
+             .Glyph(100, 'a')
+             .SizeNumbers(5, 9)
+             .Glyph(200, 'b')
+             .SizeNumbers(9, 9)
+             .Glyph(300, 'c'),
          {"ab", "c"}},
         {"spaces and line breaks between glyphs",
          S2Writer().SizeNumbers(5, 5).SetLine(1000).Glyph(100, 'a').Space().Glyph(200, 'b').LineBreak().Glyph(300, 'c'),
          {"a b\r\nc"}},
         {"an item without glyphs gives no block and leaves no text behind",
-         S2Writer().SetLine(1000).Space().LineBreak().EndItem().SetLine(1000).Glyph(100, 'x'), {"x"}},
+         S2Writer().SetLine(1000).Space().LineBreak().EndItem().SetLine(1000).Glyph(100, 'x'),
+         {"x"}},
         {"glyphs of code 0 only give no block",
          S2Writer().SizeNumbers(5, 5).SetLine(1000).Glyph(100, 0).Glyph(200, 0).EndItem().SetLine(1000).Glyph(1, 'y'),
          {"y"}},
         {"glyphs and text before any item are ignored",
-         S2Writer().Glyph(100, 'a').Space().LineBreak().EndItem().SetLine(1000).Glyph(100, 'b'), {"b"}},
-        {"end item by the other code", S2Writer().SetLine(1000).Glyph(100, 'a').EndItem(0x80F7).SetLine(1000).Glyph(1, 'b'),
+         S2Writer().Glyph(100, 'a').Space().LineBreak().EndItem().SetLine(1000).Glyph(100, 'b'),
+         {"b"}},
+        {"end item by the other code",
+         S2Writer().SetLine(1000).Glyph(100, 'a').EndItem(0x80F7).SetLine(1000).Glyph(1, 'b'),
          {"a", "b"}},
         {"origin pushes, pops and skipped operations take their operand words",
-         S2Writer().SetLine(1000).Glyph(100, 'a').PushOrigin(0x0062, 0).PopOrigin().Op(0x8020).Glyph(0, 'x')
-             .Glyph(0, 'x').Op(0x80F0).Glyph(0, 'x').Glyph(0, 'x').Glyph(0, 'x').Glyph(0, 'x').Glyph(0, 'x')
-             .Op(0x8005).Op(0x80FF).Op(0xFFFF).Glyph(200, 'b'),
+         S2Writer()
+             .SetLine(1000)
+             .Glyph(100, 'a')
+             .PushOrigin(0x0062, 0)
+             .PopOrigin()
+             .Op(0x8020)
+             .Glyph(0, 'x')
+             .Glyph(0, 'x')
+             .Op(0x80F0)
+             .Glyph(0, 'x')
+             .Glyph(0, 'x')
+             .Glyph(0, 'x')
+             .Glyph(0, 'x')
+             .Glyph(0, 'x')
+             .Op(0x8005)
+             .Op(0x80FF)
+             .Op(0xFFFF)
+             .Glyph(200, 'b'),
          {"ab"}},
     };
     for (const SplitCase& c : cases) {
@@ -207,9 +253,14 @@ TEST(S2Page, CharacterCodesBecomeGb2312Text) {
         {"Chinese characters stay", {0xB0A1, 0xD7F9}, "\xB0\xA1\xD7\xF9"},
         {"replacement rows", {0xA6E8, 0xA6EB, 0xA080, 0xA3A2}, "\xA1\xAE\xA1\xB1\xA1\xA4\xA1\xB1"},
         {"ranges map linearly", {0xA0BB, 0xA0A5, 0xA6E7, 0xA39F, 0xA3A0}, "\xA3\xBB\xA3\xA5\xA1\xB7\xA3\xA8\xA3\xA9"},
-        {"styled digits and letters fold to ASCII", {0xA10D, 0xA116, 0xA175, 0xA0C1, 0xA0E1, 0xA3C1, 0xA3FA}, "099AaAz"},
+        {"styled digits and letters fold to ASCII",
+         {0xA10D, 0xA116, 0xA175, 0xA0C1, 0xA0E1, 0xA3C1, 0xA3FA},
+         "099AaAz"},
         {"punctuation after Latin text folds", {'a', 0xA3AC, 0xA10B, 0xA3BA, 0xA3AF, 0xA3C0, 0xA27C}, "a,.:/@~"},
-        {"punctuation at the start stays full width", {0xA3AC, 'a'}, "\xA3\xAC" "a"},
+        {"punctuation at the start stays full width",
+         {0xA3AC, 'a'},
+         "\xA3\xAC"
+         "a"},
         {"punctuation after a Chinese character stays full width", {0xB0A1, 0xA3AC}, "\xB0\xA1\xA3\xAC"},
         {"codes that become ASCII", {'x', 0xA8CE, 0xA8C4, 0xA8E5, 0x0041, 0x001B}, "x\n!A"},
         {"a high byte of 0x80 comes alone", {0x8041}, "\x80"},
@@ -267,15 +318,21 @@ TEST(S2Page, RecordsTakeTheirWords) {
         {"long name of 262 characters, cut to 259", S2Writer().Picture(10, 20, 30, 40, kName259 + "ZZZ"),
          kName259.c_str()},
         {"rule without extension", S2Writer().Rule(0x8006, 1, 2, 3, 4), nullptr},
-        {"straight rule with both marks", S2Writer().Rule(0x8006, 1, 2, 3, 2, {0xFFFF, 0x4141, 0xC000, 0x4141}), nullptr},
+        {"straight rule with both marks", S2Writer().Rule(0x8006, 1, 2, 3, 2, {0xFFFF, 0x4141, 0xC000, 0x4141}),
+         nullptr},
         {"straight rule, second mark only", S2Writer().Rule(0x8011, 5, 2, 5, 9, {0xC001, 0x4141}), nullptr},
         // The marks of a line rule may lie in the words after it, which are read on as operations.
-        {"line rule with arrows", S2Writer().Rule(0x8008, 1, 2, 3, 4, {0x4141, 0x4141, 0xFFFD, 0x4141}).Op(0xFFFE), nullptr},
+        {"line rule with arrows", S2Writer().Rule(0x8008, 1, 2, 3, 4, {0x4141, 0x4141, 0xFFFD, 0x4141}).Op(0xFFFE),
+         nullptr},
         {"line rule ended", S2Writer().Rule(0x8008, 1, 2, 3, 4).Horizontal().Op(0x8005), nullptr},
     };
     for (const RecordCase& c : cases) {
         S2Writer page;
-        page.ShortHeader(4000, 4000).SizeNumbers(5, 5).SetLine(1000).Glyph(100, 'a').Bytes(c.record.Data())
+        page.ShortHeader(4000, 4000)
+            .SizeNumbers(5, 5)
+            .SetLine(1000)
+            .Glyph(100, 'a')
+            .Bytes(c.record.Data())
             .Glyph(200, 'b');
         S2HostPage host(page.Data());
         std::vector<std::string> texts = Texts(host);
@@ -299,7 +356,8 @@ TEST(S2Page, BrokenRecordsEndTheWalk) {
     const std::vector<std::pair<const char*, S2Writer>> cases = {
         {"picture record cut short", S2Writer().Bytes(cut.substr(0, cut.size() - 4))},
         {"picture record cut before its name", S2Writer().Bytes(cut.substr(0, 12))},
-        {"extension count past the end", S2Writer().Op(0x808A).Halves(1, 2).Halves(3, 4).Halves(0, 0).Halves(0, 0xFFFF)},
+        {"extension count past the end",
+         S2Writer().Op(0x808A).Halves(1, 2).Halves(3, 4).Halves(0, 0).Halves(0, 0xFFFF)},
         {"negative name count", S2Writer().PictureLongCount(10, 20, 30, 40, -4, "ABCD").Glyph(300, 'z')},
         {"name count past the end", S2Writer().PictureLongCount(10, 20, 30, 40, 30000, "ABCD").Glyph(300, 'z')},
         {"rule record cut short", S2Writer().Op(0x8006).Halves(1, 2)},

@@ -25,7 +25,9 @@ inline const InterleavedStory kInterleavedStories[] = {
 };
 inline const char* const kInterleavedFolio = "folio outside";
 
-inline std::vector<double> InterleavedAdvances(size_t count, double advance) { return std::vector<double>(count, advance); }
+inline std::vector<double> InterleavedAdvances(size_t count, double advance) {
+    return std::vector<double>(count, advance);
+}
 
 inline std::string InterleavedArticlesPage() {
     PsPageWriter page;

@@ -14,8 +14,7 @@ constexpr std::string_view kCreator =
 constexpr std::string_view kImageFileOpen = "\xCD\xBC\xCF\xF3\xCE\xC4\xBC\xFE(";  // 图象文件(
 constexpr std::string_view kImageFileMissing =
     ")\xB2\xBB\xB4\xE6\xD4\xDA!\xBC\xCC\xD0\xF8\xBD\xE2\xCA\xCD\xC2\xF0?)";  // )不存在!继续解释吗?)
-constexpr std::string_view kPadLine =
-    "% prolog padding: procedure set of the typesetting system goes here .....\n";
+constexpr std::string_view kPadLine = "% prolog padding: procedure set of the typesetting system goes here .....\n";
 
 std::string Join(const std::vector<double>& values) {
     std::string out;
@@ -131,11 +130,13 @@ PsPageWriter& PsPageWriter::endArticle() {
 }
 
 PsPageWriter& PsPageWriter::font(std::string_view name, double width, double height) {
-    return line(std::string("/").append(name) + " findfont [" + Join({width, 0, 0, -height, 0, 0}) + "] makefont setfont");
+    return line(std::string("/").append(name) + " findfont [" + Join({width, 0, 0, -height, 0, 0}) +
+                "] makefont setfont");
 }
 
 PsPageWriter& PsPageWriter::rotatedFont(std::string_view name, double width, double height) {
-    return line(std::string("/").append(name) + " findfont [" + Join({0, width, height, 0, 0, 0}) + "] makefont setfont");
+    return line(std::string("/").append(name) + " findfont [" + Join({0, width, height, 0, 0, 0}) +
+                "] makefont setfont");
 }
 
 PsPageWriter& PsPageWriter::scale(double sx, double sy) { return line("gs " + Join({sx, sy}) + " scale"); }
@@ -145,8 +146,8 @@ PsPageWriter& PsPageWriter::textColour(double c, double m, double y, double k) {
     return *this;
 }
 
-PsPageWriter& PsPageWriter::showLine(double x, double y, std::string_view operand,
-                                     const std::vector<double>& advances, const char* op) {
+PsPageWriter& PsPageWriter::showLine(double x, double y, std::string_view operand, const std::vector<double>& advances,
+                                     const char* op) {
     std::string text = pendingColour_ + Join({x, y}) + " m " + std::string(operand) + " [" + Join(advances) + op;
     pendingColour_.clear();
     return line(text);

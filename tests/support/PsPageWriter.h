@@ -42,27 +42,27 @@ public:
     PsPageWriter& withoutBoundingBox();
     // Byte offset before which "%%EndPageSetup" is not written (default 40000).
     PsPageWriter& setupEndOffset(size_t offset);
-    PsPageWriter& withoutPageEnd();                  // no "%end of page 1" line
-    PsPageWriter& resource(std::string_view path);   // one entry of the trailer's resource list
+    PsPageWriter& withoutPageEnd();                 // no "%end of page 1" line
+    PsPageWriter& resource(std::string_view path);  // one entry of the trailer's resource list
 
     // --- raw escape hatch: one body line, a line feed is added ---
     PsPageWriter& line(std::string_view text);
 
     // --- articles and text ---
-    PsPageWriter& article(int number);                // "%%Text 1 of Article N"
-    PsPageWriter& translate(double tx, double ty);    // "[1 0 0 1 tx ty] concat"; negative = mirrored end
-    PsPageWriter& endArticle();                       // undoes the innermost open translate (0 0 without one)
+    PsPageWriter& article(int number);              // "%%Text 1 of Article N"
+    PsPageWriter& translate(double tx, double ty);  // "[1 0 0 1 tx ty] concat"; negative = mirrored end
+    PsPageWriter& endArticle();                     // undoes the innermost open translate (0 0 without one)
     PsPageWriter& font(std::string_view name, double width, double height);
     PsPageWriter& font(std::string_view name, double size) { return font(name, size, size); }
     PsPageWriter& rotatedFont(std::string_view name, double width, double height);  // matrix [0 w h 0 0 0]
-    PsPageWriter& scale(double sx, double sy);        // "gs sx sy scale"
+    PsPageWriter& scale(double sx, double sy);                                      // "gs sx sy scale"
     // CMYK fractions written in front of the next show line (" sc ").
     PsPageWriter& textColour(double c, double m, double y, double k);
     PsPageWriter& show(double x, double y, std::string_view text, const std::vector<double>& advances);
     PsPageWriter& showHex(double x, double y, std::string_view text, const std::vector<double>& advances);
     PsPageWriter& showVertical(double x, double y, std::string_view text, const std::vector<double>& advances);
-    PsPageWriter& paragraph();                        // "%Paragraph Break"
-    PsPageWriter& titleBlock();                       // "%Title Block"
+    PsPageWriter& paragraph();   // "%Paragraph Break"
+    PsPageWriter& titleBlock();  // "%Title Block"
     // A glyph drawn by a procedure ("no searches" define block) at (x, y); `code` is
     // one GBK character.
     PsPageWriter& define(std::string_view code, double x, double y);
@@ -70,9 +70,9 @@ public:
     PsPageWriter& separation(std::string_view name, double tint);
 
     // --- rules, boxes, paths ---
-    PsPageWriter& box(double x, double y, double w, double h, PsInk ink = {});    // "x y w h rectfill"
+    PsPageWriter& box(double x, double y, double w, double h, PsInk ink = {});               // "x y w h rectfill"
     PsPageWriter& frame(double x, double y, double w, double h, int width, PsInk ink = {});  // rectstroke
-    PsPageWriter& rule(PsPoint from, PsPoint to, int width, PsInk ink = {});      // "m ... l st"
+    PsPageWriter& rule(PsPoint from, PsPoint to, int width, PsInk ink = {});                 // "m ... l st"
     // A broken line: its start line, one "x y l" line per further point, optional "cp", "st".
     PsPageWriter& brokenLine(const std::vector<PsPoint>& points, int width, PsInk ink = {}, bool closed = false);
     // The current path: a polygon ("gs x y m", "x y l" ..., "cp").

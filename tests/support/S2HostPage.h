@@ -93,7 +93,8 @@ public:
             LONG n = 0;
             region->GetPoints(nullptr, &n);
             std::vector<POINT> points(static_cast<size_t>(n));
-            if (n == 4 && SUCCEEDED(region->GetPoints(points.data(), &n))) r = {points[0].x, points[0].y, points[2].x, points[2].y};
+            if (n == 4 && SUCCEEDED(region->GetPoints(points.data(), &n)))
+                r = {points[0].x, points[0].y, points[2].x, points[2].y};
         }
         return r;
     }

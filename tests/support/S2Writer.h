@@ -21,7 +21,9 @@ public:
                          uint16_t yOffset = 0);
     S2Writer& Word(uint32_t word);
     // A 32-bit word of two 16-bit halves: lo in bytes 0-1, hi in bytes 2-3.
-    S2Writer& Halves(uint16_t lo, uint16_t hi) { return Word(static_cast<uint32_t>(lo) | (static_cast<uint32_t>(hi) << 16)); }
+    S2Writer& Halves(uint16_t lo, uint16_t hi) {
+        return Word(static_cast<uint32_t>(lo) | (static_cast<uint32_t>(hi) << 16));
+    }
     S2Writer& Glyph(uint16_t position, uint16_t code) { return Halves(position, code); }
     S2Writer& Op(uint16_t code, uint16_t parameter = 0) { return Halves(code, parameter); }
     // Raw bytes, for files that end inside a word.
@@ -60,8 +62,8 @@ public:
                         int16_t lineStep = 0);
     // The same written in vertical columns: `columns` from x = left leftwards by
     // columnStep (or rightwards with a negative step), glyphs down from `top`.
-    S2Writer& VerticalTextBlock(int16_t left, uint16_t top, unsigned sizeNumber, const std::vector<std::string>& columns,
-                                int16_t columnStep = 0);
+    S2Writer& VerticalTextBlock(int16_t left, uint16_t top, unsigned sizeNumber,
+                                const std::vector<std::string>& columns, int16_t columnStep = 0);
 
     // A picture record: 0x800A without extension, or 0x808A / 0x809A with an extension
     // of 2 * extensionCount + 4 units. A name of up to 8 characters is written in the

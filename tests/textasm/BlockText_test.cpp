@@ -10,8 +10,8 @@ namespace {
 
 constexpr const char* kSong = "\xCB\xCE\xCC\xE5";  // 宋体
 constexpr const char* kHei = "\xBA\xDA\xCC\xE5";   // 黑体
-constexpr uint16_t kZhong = 0xD6D0;                 // 中
-constexpr uint16_t kWen = 0xCEC4;                   // 文
+constexpr uint16_t kZhong = 0xD6D0;                // 中
+constexpr uint16_t kWen = 0xCEC4;                  // 文
 const std::string kIndent = "\xA1\xA1\xA1\xA1";
 const std::string kWide = "\xA1\xA1";
 
@@ -40,7 +40,9 @@ CBaseBlock Block(int32_t kind, std::initializer_list<St_WordInfo> chars, int32_t
 std::string Tag(const char* font, int size) {
     return std::string("<font face = \"") + font + "\"  size = \"" + std::to_string(size) + "\">";
 }
-std::string Element(const std::string& tag, const std::string& text) { return tag + " <![CDATA[" + text + "]]></font>"; }
+std::string Element(const std::string& tag, const std::string& text) {
+    return tag + " <![CDATA[" + text + "]]></font>";
+}
 
 std::string Build(CBaseBlock& b) { return BuildBlockText(b, {}, {}); }
 
@@ -88,8 +90,8 @@ TEST(BlockText, GapsBecomeSpacesByTheUnitsOfTheirCharacters) {
 }
 
 TEST(BlockText, ParagraphMarkersBreakLinesAndAFinalOneAddsNothing) {
-    CBaseBlock body = Block(kBlockBody, {At(kZhong, 0), St_WordInfo::ParagraphMarker(), At(kWen, 0),
-                                         St_WordInfo::ParagraphMarker()});
+    CBaseBlock body =
+        Block(kBlockBody, {At(kZhong, 0), St_WordInfo::ParagraphMarker(), At(kWen, 0), St_WordInfo::ParagraphMarker()});
     EXPECT_EQ(Build(body), kIndent + "\xD6\xD0\r\n" + kIndent + "\xCE\xC4");
     EXPECT_EQ(body.m_strParaHtml, "<p>" + Element(Tag(kSong, 920), "\xD6\xD0\r\n\xCE\xC4") + "</p>");
 
@@ -119,10 +121,16 @@ TEST(BlockText, AnotherSizeStartsARunAndTheGapStaysWithTheRunThatEnds) {
 }
 
 TEST(BlockText, PunctuationAndLatinInAnotherFontJoinTheCurrentRun) {
-    CBaseBlock title = Block(kBlockTitle, {At(kZhong, 0), At(0xA3AC, 920, 920, kHei), At('A', 1840, 920, kHei),
-                                           At(kWen, 2760)});
-    EXPECT_EQ(Build(title), "\xD6\xD0\xA3\xAC" "A\xCE\xC4");
-    EXPECT_EQ(title.m_strParaHtml, "<p>" + Element(Tag(kSong, 920), "\xD6\xD0\xA3\xAC" "A\xCE\xC4") + "</p>");
+    CBaseBlock title =
+        Block(kBlockTitle, {At(kZhong, 0), At(0xA3AC, 920, 920, kHei), At('A', 1840, 920, kHei), At(kWen, 2760)});
+    EXPECT_EQ(Build(title),
+              "\xD6\xD0\xA3\xAC"
+              "A\xCE\xC4");
+    EXPECT_EQ(title.m_strParaHtml, "<p>" +
+                                       Element(Tag(kSong, 920),
+                                               "\xD6\xD0\xA3\xAC"
+                                               "A\xCE\xC4") +
+                                       "</p>");
 
     // A Chinese character of the other font does end the run.
     CBaseBlock two = Block(kBlockTitle, {At(kZhong, 0), At(0xA3AC, 920, 920, kHei), At(kWen, 1840, 920, kHei)});

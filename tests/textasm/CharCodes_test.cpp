@@ -7,8 +7,9 @@
 namespace kestrum {
 namespace {
 
-constexpr const char* kSymbolFont1 = "\xBB\xAA\xB9\xE2\xC5\xC5\xB0\xE6\xB7\xFB\xBA\xC5\xBF\xE2\xA3\xB1";  // 华光排版符号库１
-constexpr const char* kSong = "\xCB\xCE\xCC\xE5";  // 宋体
+constexpr const char* kSymbolFont1 =
+    "\xBB\xAA\xB9\xE2\xC5\xC5\xB0\xE6\xB7\xFB\xBA\xC5\xBF\xE2\xA3\xB1";  // 华光排版符号库１
+constexpr const char* kSong = "\xCB\xCE\xCC\xE5";                        // 宋体
 
 St_WordInfo Char(uint16_t code, const char* font = kSong, int32_t height = 920) {
     St_WordInfo w;

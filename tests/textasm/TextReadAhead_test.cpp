@@ -16,7 +16,8 @@ BlockList TextBlocks(int count) {
         b.m_nArticle = 1 + i % 3;
         b.m_nID = i;
         for (int c = 0; c < 2000; ++c)
-            b.m_arrChars.push_back(testing::CharAt(uint16_t(0xB0A1 + c % 50), c * 920, c < 100 ? 1800 : 920, "\xCB\xCE\xCC\xE5"));
+            b.m_arrChars.push_back(
+                testing::CharAt(uint16_t(0xB0A1 + c % 50), c * 920, c < 100 ? 1800 : 920, "\xCB\xCE\xCC\xE5"));
     }
     return blocks;
 }
