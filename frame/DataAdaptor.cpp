@@ -45,6 +45,7 @@ private:
         if (riid == IID_IUnknown) return this;
         if (riid == IID_IDataAdaptor) return &m_adaptor;
         if (riid == IID_IBlockArticles) return &m_adaptor.m_blockArticles;
+        if (riid == IID_IKestrumOptions) return &m_adaptor.m_options;
         return nullptr;
     }
 
@@ -65,7 +66,8 @@ HRESULT CPSDataAdaptor::Create(IUnknown* outer, REFIID riid, void** ppv) {
         E_OUTOFMEMORY);
 }
 
-CPSDataAdaptor::CPSDataAdaptor(IUnknown* controlling) : m_pControlling(controlling), m_blockArticles(controlling) {}
+CPSDataAdaptor::CPSDataAdaptor(IUnknown* controlling)
+    : m_pControlling(controlling), m_blockArticles(controlling), m_options(controlling) {}
 
 CPSDataAdaptor::~CPSDataAdaptor() = default;
 
@@ -139,7 +141,7 @@ HRESULT CPSDataAdaptor::LoadPage(INT, ULONG, BOOL) {
     // there is nothing to load, which is not an error for the host.
     m_blockArticles.ForgetPage();
     return Guarded([&] {
-        if (m_pParser) m_pParser->LoadPage();
+        if (CParserFile* reader = ReaderWithOptions()) reader->LoadPage();
         if (const CParserFile* reader = OpenReader()) m_blockArticles.IndexPage(*reader);
         return S_OK;
     });
@@ -148,7 +150,7 @@ HRESULT CPSDataAdaptor::LoadPage(INT, ULONG, BOOL) {
 HRESULT CPSDataAdaptor::SavePageImage(INT, double, const OLECHAR* szImageName, LONG*) {
     if (!szImageName) return E_POINTER;
     return Guarded([&] {
-        if (!m_pParser) return E_FAIL;
+        if (!ReaderWithOptions()) return E_FAIL;
         const std::string target = WideToNarrow(szImageName);
         const std::string preview = m_pParser->GetPageImagePath();
         if (preview.empty()) return m_pParser->RenderPageImage(target, true) ? S_OK : E_FAIL;
@@ -163,7 +165,7 @@ HRESULT CPSDataAdaptor::SavePageImage(INT, double, const OLECHAR* szImageName, L
 HRESULT CPSDataAdaptor::GetPageImage(INT, double, HGLOBAL* phDIB) {
     if (!phDIB) return E_POINTER;
     return Guarded([&] {
-        if (!m_pParser) return E_FAIL;
+        if (!ReaderWithOptions()) return E_FAIL;
         const std::string preview = m_pParser->GetPageImagePath();
         if (preview.empty() || !PathExists(preview)) return E_FAIL;
         CxImage image(CXIMAGE_FORMAT_JPG);
@@ -182,6 +184,11 @@ HRESULT CPSDataAdaptor::get_TotalPageCount(LONG* pVal) {
 
 CParserFile* CPSDataAdaptor::OpenReader() const {
     if (!m_pParser || !m_pParser->m_pPageInfo || m_pParser->m_pPageInfo->m_nPageNo <= 0) return nullptr;
+    return m_pParser.get();
+}
+
+CParserFile* CPSDataAdaptor::ReaderWithOptions() {
+    if (m_pParser) m_pParser->m_dwOptions = m_options.Value();
     return m_pParser.get();
 }
 

@@ -5,6 +5,7 @@
 
 #include <kestrum/kestrum.h>
 
+#include "frame/AdaptorOptions.h"
 #include "frame/BlockArticles.h"
 
 #include <cstdint>
@@ -63,9 +64,12 @@ private:
     CParserFile* ReaderFor(const std::string& path);
     // The reader when it has a page open (page number above 0), else null.
     CParserFile* OpenReader() const;
+    // The current reader, with the host's options handed to it; null without one.
+    CParserFile* ReaderWithOptions();
 
     IUnknown* m_pControlling;                // receives IUnknown calls made on IDataAdaptor
     CBlockArticles m_blockArticles;          // the article-number extension over the loaded page's blocks
+    CAdaptorOptions m_options;               // the host's options of our own, 0 unless it asks
     std::unique_ptr<CParserFile> m_pParser;  // the current reader, null until a known file is opened
     ParserKind m_nParserKind = kNoParser;
 };

@@ -77,6 +77,7 @@ public:
     int32_t m_bResourceLookup = 0;                      // host option: match the trailer's resources
     int32_t m_lReserved = 0;                            // host value read by nothing
     int32_t m_bGroupArticles = 0;                       // host option: article grouping
+    uint32_t m_dwOptions = 0;                           // KESTRUM_OPTION_* bits the host switched on, 0 by default
     std::string m_strPageLabel;                         // host page label
     std::string m_strImageFolders;                      // host's folder list as given
     std::string m_strLastImageFolder;                   // folder of the last picture found

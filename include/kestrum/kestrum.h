@@ -127,6 +127,9 @@ inline constexpr IID IID_IBlockList = {0x6A2DB666, 0xEE93, 0x4BC9, {0x9D, 0xE2, 
 // Extension of the adaptor: the page's article numbers (IBlockArticles below).
 inline constexpr IID IID_IBlockArticles = {
     0x8A3D7802, 0x0A7F, 0x4BF8, {0x80, 0x79, 0x3C, 0xA0, 0x58, 0xDD, 0x68, 0xCA}};
+// Extension of the adaptor: behaviour of our own that a host switches on (IKestrumOptions below).
+inline constexpr IID IID_IKestrumOptions = {
+    0x7180B158, 0xC185, 0x4E0D, {0x9C, 0x75, 0x5E, 0xD3, 0x28, 0x0F, 0xD4, 0x6E}};
 // type library KESTRUMLib 1.0
 inline constexpr GUID LIBID_KESTRUMLib = {0xB516461F, 0x7A88, 0x4A22, {0xBD, 0x83, 0xF0, 0x32, 0xE8, 0x29, 0x9F, 0x93}};
 
@@ -345,6 +348,27 @@ struct IBlockArticles : IUnknown {
 
 protected:
     ~IBlockArticles() = default;
+};
+
+// Behaviour beyond the component's own, each switched on by a bit of the host's options.
+// Reached as IDataAdaptor::QueryInterface(IID_IKestrumOptions, &p) (counted on the adaptor,
+// one identity with it). The options start at 0 when the adaptor is made, so a host that
+// never asks sees the component exactly as it was; they stay set from file to file until
+// the host sets others. They are read when they matter: LoadPage for what it builds, the
+// page image calls for what they draw.
+constexpr ULONG KESTRUM_OPTION_S2_PROOF = 0x1;     // SavePageImage/GetPageImage draw an S2 page that has no preview
+constexpr ULONG KESTRUM_OPTION_PS_ARTICLES = 0x2;  // GetArticleList of a PostScript page lists its articles
+constexpr ULONG KESTRUM_OPTION_STORIES = 0x4;  // articles completed into whole stories (pictures, captions, columns)
+constexpr ULONG KESTRUM_OPTIONS_ALL = KESTRUM_OPTION_S2_PROOF | KESTRUM_OPTION_PS_ARTICLES | KESTRUM_OPTION_STORIES;
+
+struct IKestrumOptions : IUnknown {
+    // S_OK; E_INVALIDARG, options unchanged, when a bit outside KESTRUM_OPTIONS_ALL is set.
+    virtual HRESULT SetOptions(ULONG dwOptions) = 0;
+    // S_OK with the options set now; E_POINTER for a null argument.
+    virtual HRESULT GetOptions(ULONG* pdwOptions) = 0;
+
+protected:
+    ~IKestrumOptions() = default;
 };
 
 // ---------------------------------------------------------------------------
