@@ -13,6 +13,7 @@ struct PageOptions {
     std::string imageFolders;
     std::string pageImage;
     std::string label;
+    ULONG kestrumOptions = 0;  // KESTRUM_OPTION_* bits asked of the component through IKestrumOptions
 };
 
 class HostSettings : public IAppExt {

@@ -8,6 +8,18 @@
 
 namespace {
 
+// The component's own options switched on as asked; a component without them (or
+// without a bit asked for) cannot give the page this host wants.
+bool AskForOptions(IDataAdaptor& adaptor, ULONG wanted) {
+    if (!wanted) return true;
+    IKestrumOptions* options = nullptr;
+    if (FAILED(adaptor.QueryInterface(IID_IKestrumOptions, reinterpret_cast<void**>(&options))) || !options)
+        return false;
+    const HRESULT hr = options->SetOptions(wanted);
+    options->Release();
+    return SUCCEEDED(hr);
+}
+
 IDataAdaptor* CreateAdaptor() {
     IClassFactory* factory = nullptr;
     if (FAILED(DllGetClassObject(CLSID_PSDataAdaptor, IID_IClassFactory, reinterpret_cast<void**>(&factory))) ||
@@ -56,6 +68,11 @@ std::unique_ptr<PageSession> PageSession::Open(const PageOptions& options, std::
     IDataAdaptor* adaptor = CreateAdaptor();
     if (!adaptor) {
         error = "cannot create the page reader component";
+        return nullptr;
+    }
+    if (!AskForOptions(*adaptor, options.kestrumOptions)) {
+        adaptor->Release();
+        error = "the page reader component lacks the options asked for";
         return nullptr;
     }
     auto settings = std::make_unique<HostSettings>(options);
