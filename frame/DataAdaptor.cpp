@@ -3,7 +3,7 @@
 #include "model/Boundary.h"
 #include "model/ComObject.h"
 #include "model/PageInfo.h"
-#include "parser/Image.h"
+#include "image/Image.h"
 #include "parser/ParserFile.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"

@@ -2,10 +2,9 @@
 // named by the error message after it, and the picture block and reference they make.
 #include "platform/Mbcs.h"
 #include "platform/Path.h"
-#include "psreader/ImagePath.h"
-#include "psreader/LineScanner.h"
-#include "psreader/PSParser.h"
-#include "psreader/PageFile.h"
+#include "psscan/LineScanner.h"
+#include "pscontent/PageBody.h"
+#include "psscan/PageFile.h"
 
 namespace kestrum {
 
@@ -195,16 +194,16 @@ static void TakeClip(CBaseBlock& picture, CBaseBlock& currentPath, std::string_v
     picture.m_rcBox = ClipRect(line.substr(0, at), shape);
 }
 
-bool CPSParser::ReadPicture(PageFile& file) {
+bool PageBody::ReadPicture() {
     CBaseBlock block;
     block.m_nKind = kBlockPicture;
     block.m_nShape = kShapeRect;
-    const std::string prev = m_strPrevLine;
+    const std::string prev = st_.m_strPrevLine;
 
     size_t at, length;
     int32_t shape;
     if (FindClip(prev, at, length, shape)) {
-        TakeClip(block, m_curBlock, prev, at, shape);
+        TakeClip(block, st_.m_curBlock, prev, at, shape);
         std::string r = Mid(prev, at + length);
         const Pair centre = PairOf(Before(r, kTranslate));
         block.m_rcBound = Frame(centre, SizeOf(Before(After(r, kTranslate), kTranslate)));
@@ -224,30 +223,30 @@ bool CPSParser::ReadPicture(PageFile& file) {
             }
             block.m_rcBox = Frame(centre, SizeOf(r));
         } else {
-            LookBackForPlacement(file, block);
+            LookBackForPlacement(block);
         }
     }
 
     std::string name;
-    if (!FindImageMessage(file, name)) return true;
+    if (!FindImageMessage(name)) return true;
     RecordPicture(block, name);
     return true;
 }
 
-void CPSParser::LookBackForPlacement(PageFile& file, CBaseBlock& block) {
-    const size_t here = file.Tell();
-    file.SeekRelative(-kPlacementLookBack);
+void PageBody::LookBackForPlacement(CBaseBlock& block) {
+    const size_t here = file_.Tell();
+    file_.SeekRelative(-kPlacementLookBack);
     std::string line;
-    if (FindPlacementLine(file, line)) {
+    if (FindPlacementLine(file_, line)) {
         size_t at, length;
         int32_t shape;
         if (FindClip(line, at, length, shape)) {
-            TakeClip(block, m_curBlock, line, at, shape);
+            TakeClip(block, st_.m_curBlock, line, at, shape);
             std::string r = Before(Mid(line, at + kClipOperandsSkip), kTranslate);
             MbReplaceAll(r, kNewPath, "");
             const Pair centre = PairOf(r);
             std::string_view raw;
-            std::string s = file.ReadLine(raw) ? std::string(StripLineFeed(raw)) : std::string();
+            std::string s = file_.ReadLine(raw) ? std::string(StripLineFeed(raw)) : std::string();
             float sx = 1.0f, sy = 1.0f;
             if ((at = MbFind(s, kScale)) != std::string::npos) {
                 auto v = Numbers<2>(Left(s, at));
@@ -263,22 +262,21 @@ void CPSParser::LookBackForPlacement(PageFile& file, CBaseBlock& block) {
             MbReplaceAll(t, kSave, "");
             const Pair centre = PairOf(t);
             std::string r = After(line, kTranslate);
-            Pair size =
-                (at = MbFind(r, kTranslate)) != std::string::npos ? SizeOf(Left(r, at)) : WalkToSize(file, block);
+            Pair size = (at = MbFind(r, kTranslate)) != std::string::npos ? SizeOf(Left(r, at)) : WalkToSize(file_, block);
             block.m_rcBox = Frame(centre, size);
         }
     }
-    file.Seek(here);
+    file_.Seek(here);
 }
 
-bool CPSParser::FindImageMessage(PageFile& file, std::string& name) {
+bool PageBody::FindImageMessage(std::string& name) {
     std::string_view raw;
-    while (file.ReadLine(raw)) {
+    while (file_.ReadLine(raw)) {
         if (raw.size() < kShortestLine) continue;
         std::string_view text = StripLineFeed(raw);
         size_t end = MbFind(text, kImageFileMissing);
         if (end == std::string_view::npos) {
-            m_strPrevLine = raw;
+            st_.m_strPrevLine = raw;
             continue;
         }
         // Without its opening text the name starts where that text would have ended.
@@ -290,28 +288,16 @@ bool CPSParser::FindImageMessage(PageFile& file, std::string& name) {
     return false;
 }
 
-void CPSParser::RecordPicture(CBaseBlock& block, const std::string& name) {
+void PageBody::RecordPicture(CBaseBlock& block, const std::string& name) {
     block.m_strFileName = FileNameOf(name);
-    const Rect clip = PageUnitsToPoints(block.m_rcBox);
-    const Rect image = PageUnitsToPoints(block.m_rcBound);
-    std::string path;
-    if (!FindImageFile(block.m_strFileName, path) && !FindResourcePath(block.m_strFileName, path)) path.clear();
-    block.m_strImagePath = path;
-
-    auto picture = std::make_unique<CImagePath>(clip, block.m_strFileName.c_str(), image);
-    picture->SetImage(path, block.m_dAngle, true);
-    picture->m_nShape = block.m_nShape;
-    std::vector<Point>& outline = m_curBlock.m_arrPoints;
+    int32_t outlineShape = block.m_nShape;
+    std::vector<Point>& outline = st_.m_curBlock.m_arrPoints;
     if (outline.size() > 2) {
-        picture->m_nShape = m_curBlock.m_nShape;
-        for (const Point& p : outline)
-            picture->m_arrOutline.push_back(MakePoint(PageUnitsToPoints(p.x), PageUnitsToPoints(p.y)));
+        outlineShape = st_.m_curBlock.m_nShape;
         block.m_arrPoints = outline;
         outline.clear();
     }
-    block.m_nID = static_cast<int32_t>(m_arrBlocks.size());
-    m_arrImages.push_back(std::move(picture));
-    m_arrBlocks.push_back(std::move(block));
+    out_.Picture(std::move(block), outlineShape);
 }
 
 }  // namespace kestrum

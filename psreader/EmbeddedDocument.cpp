@@ -5,10 +5,10 @@
 #include "platform/Mbcs.h"
 #include "platform/Path.h"
 #include "platform/TempFile.h"
-#include "psreader/ImagePath.h"
-#include "psreader/LineScanner.h"
+#include "image/ImagePath.h"
+#include "psscan/LineScanner.h"
 #include "psreader/PSParser.h"
-#include "psreader/PageFile.h"
+#include "psscan/PageFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,7 +162,7 @@ std::string CPSParser::PreviewTag() const {
         for (unsigned char c : bytes) hash = (hash ^ c) * 16777619u;
     };
     mix(m_strFilePath);
-    mix(std::to_string(m_arrBlocks.size()));
+    mix(std::to_string(m_collector.Count()));
     char tag[9];
     std::snprintf(tag, sizeof tag, "%08x", hash);
     return tag;
@@ -221,16 +221,11 @@ bool CPSParser::ReadEmbeddedDocument(PageFile& file, const std::string& name) {
 
     CBaseBlock block;
     block.m_nKind = kBlockPicture;
-    block.m_nID = static_cast<int32_t>(m_arrBlocks.size()) - 1;
     block.m_rcBox = visible;
     block.m_rcBound = frame;
     block.m_strFileName = FileNameOf(picturePath);
     block.m_strImagePath = picturePath;
-    auto picture =
-        std::make_unique<CImagePath>(PageUnitsToPoints(visible), block.m_strFileName.c_str(), PageUnitsToPoints(frame));
-    picture->SetImage(picturePath, 0.0, true);
-    m_arrImages.push_back(std::move(picture));
-    m_arrBlocks.push_back(std::move(block));
+    m_collector.Document(std::move(block));
     return true;
 }
 

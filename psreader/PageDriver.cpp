@@ -4,9 +4,10 @@
 #include "parser/FolderListings.h"
 #include "platform/Files.h"
 #include "platform/Mbcs.h"
-#include "psreader/LineScanner.h"
+#include "psscan/LineScanner.h"
+#include "pscontent/PageBody.h"
 #include "psreader/PSParser.h"
-#include "psreader/PageFile.h"
+#include "psscan/PageFile.h"
 #include "textasm/TextReadAhead.h"
 
 namespace kestrum {
@@ -50,11 +51,11 @@ bool CPSParser::LoadPage() {
     m_bLoadGroupArticles = m_bGroupArticles;
     // The text blocks are read for finishing while the page is still being read.
     TextReadAhead ahead(m_arrReplaceCodes, m_arrSymbolCodes);
-    m_pTextAhead = &ahead;
+    m_collector.ReadAheadWith(&ahead);
     struct Lent {
-        TextReadAhead*& at;
-        ~Lent() { at = nullptr; }  // before `ahead` goes, however LoadPage ends
-    } lent{m_pTextAhead};
+        BlockCollector& collector;
+        ~Lent() { collector.ReadAheadWith(nullptr); }  // before `ahead` goes, however LoadPage ends
+    } lent{m_collector};
     const FolderListingScope listings(*this);
     ParsePage();
     FinishPage();
@@ -79,21 +80,22 @@ bool CPSParser::ParsePage() {
     MeasurePageImage();
 
     file.SetBodyStart(file.Tell());
+    PageBody body(file, *this, m_collector);
     std::string_view raw;
     while (file.ReadLine(raw)) {
         if (raw.size() < kBodyLineMin || raw.size() > kBodyLineMax) continue;
         const std::string_view text = StripLineFeed(raw);
         size_t at;
         if ((at = MbFind(text, kArticleHeader)) != std::string_view::npos) {
-            ReadArticle(file, Atoi(Mid(text, at + kArticleHeader.size())), 0, 0);
+            body.ReadArticle(Atoi(Mid(text, at + kArticleHeader.size())), 0, 0);
         } else if (IsPictureTrigger(text)) {
-            ReadPicture(file);
+            body.ReadPicture();
         } else if ((at = MbFind(text, kBeginDocument)) != std::string_view::npos) {
             ReadEmbeddedDocument(file, Mid(text, at + kBeginDocument.size()));
         } else if (IsRuleOrBox(text)) {
-            ReadRuleOrBox(file, text, 0, 0);
+            body.ReadRuleOrBox(text, 0, 0);
         } else if (MbContains(text, kSave) && MbContains(text, kMoveTo)) {
-            ReadPath(file, text);
+            body.ReadPath(text);
         } else if (MbContains(text, kPageEnd)) {
             break;
         } else {

@@ -5,9 +5,9 @@
 #include "psreader/PSParser.h"
 
 #include "model/PageInfo.h"
-#include "parser/Image.h"
+#include "image/Image.h"
 #include "platform/Draw.h"
-#include "psreader/ImagePath.h"
+#include "image/ImagePath.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // and the picture and rule records the walk steps over.
 #include "model/PageInfo.h"
 #include "parser/FolderListings.h"
-#include "psreader/ImagePath.h"
+#include "image/ImagePath.h"
 #include "s2reader/S2Codes.h"
 #include "s2reader/S2Parser.h"
 #include "s2reader/WordCursor.h"
