@@ -77,9 +77,16 @@ inline int32_t Saturate32(int64_t v) {
 // 32 bits; div 0 gives 0.
 int32_t MulDiv32(int64_t v, int64_t mul, int64_t div);
 
+// The PostScript reader's lengths are page units, 1/7420 inch; pictures, the proof
+// and the page image work in points, 1/72 inch.
+inline constexpr int32_t kPageUnitsPerInch = 7420;
+inline constexpr int32_t kPointsPerInch = 72;
+
 // Page units (1/7420 inch) to whole points, truncated toward zero. The product of an
 // int32 and 72 fits in 64 bits and the quotient in 32.
-inline int32_t PageUnitsToPoints(int32_t v) { return static_cast<int32_t>(int64_t{v} * 72 / 7420); }
+inline int32_t PageUnitsToPoints(int32_t v) {
+    return static_cast<int32_t>(int64_t{v} * kPointsPerInch / kPageUnitsPerInch);
+}
 
 inline Rect PageUnitsToPoints(const Rect& r) {
     return MakeRect(PageUnitsToPoints(r.left), PageUnitsToPoints(r.top), PageUnitsToPoints(r.right),

@@ -5,6 +5,7 @@
 #include "platform/Mbcs.h"
 #include "pscontent/FontTable.h"
 #include "psscan/LineScanner.h"
+#include "psscan/Markers.h"
 #include "pscontent/PageBody.h"
 #include "psscan/PageFile.h"
 
@@ -17,28 +18,22 @@ namespace kestrum {
 
 namespace {
 
-constexpr std::string_view kArticleHeader = " of Article ";
 constexpr std::string_view kTitleBlock = "%Title Block";
-constexpr std::string_view kConcat = "] concat";
-constexpr std::string_view kRectFill = "rectfill";
-constexpr std::string_view kScale = " scale";
 constexpr size_t kScaleRestSkip = 7;  // the rest of a scale line starts after " scale" and a space
-constexpr std::string_view kSave = "gs ";
 constexpr std::string_view kDefineBegin = "%%begin define no searches flag (";
 constexpr std::string_view kDefineEnd = "%%end define no searches flag (";
 constexpr std::string_view kShowMarkers[] = {" ] fxs", " ]fxs", " ] fys", ">s"};
 constexpr std::string_view kVerticalShow = " ] fys";
 constexpr std::string_view kParagraphBreak = "%Paragraph Break";
-constexpr std::string_view kSeparation = "[ /Separation ";
-constexpr std::string_view kSeparationInScale = "} ] setcolorspace";
-constexpr std::string_view kSetColour = " sc ";
-constexpr std::string_view kGrey = " sg ";
-constexpr std::string_view kMoveTo = " m ";
 constexpr std::string_view kMoveToLong = " mo ";
 constexpr std::string_view kDefinedShow = ") [0 ] fys";
+constexpr std::string_view kVt[] = {"0 VT", "1 VT"};  // a glyph's colour on its moveto line
+// From a define block's moveto, whatever its spelling: its glyph after " m (", its
+// colour operands after " m ".
+constexpr size_t kDefinedGlyphSkip = 4;
+constexpr size_t kDefinedColourSkip = 3;
 
 constexpr float kRotatedFontAngle = 90.0f;  // degrees: a font whose matrix turns it (a = 0)
-constexpr size_t kShortestLine = 3;         // shorter lines are passed over
 constexpr int kMaxArticleNesting = 64;      // deeper headers are read as lines of the article
 
 // Counts the nesting of ReadArticle calls for as long as one runs.
@@ -103,6 +98,14 @@ struct Neighbours {
     int32_t prev = 0, next = 0;
 };
 
+// Where a character reaches, in parts of its font size (width w, height h):
+constexpr double kReachRight = 0.95;  // × w: the block's text extent reaches this far right of its origin
+constexpr double kReachDown = 0.25;   // × h: ... and this far below its baseline (descenders)
+constexpr double kRise = 0.8;         // × h: its box's top above the baseline
+constexpr double kHalfWidth = 0.5;    // × w: a single-byte character's box, and a wide gap before one
+constexpr double kNarrowNext = 0.4;   // × w: a gap after it narrower than this ...
+constexpr double kNarrowWidth = 0.7;  // × w: ... else its box between neighbours
+
 // What placing a character takes from its record and the scales, worked out once for
 // all characters of a show line: its sizes and their products, which are the same
 // doubles whether worked out once or for every character.
@@ -114,12 +117,12 @@ struct CharShape {
           height(w.nHeight),
           scaleX(sx),
           scaleY(sy),
-          reachRight(width * 0.95),
-          reachDown(height * 0.25),
-          rise(height * 0.8),
-          half(width * 0.5),
-          narrow(width * 0.4),
-          wide(width * 0.7) {}
+          reachRight(width * kReachRight),
+          reachDown(height * kReachDown),
+          rise(height * kRise),
+          half(width * kHalfWidth),
+          narrow(width * kNarrowNext),
+          wide(width * kNarrowWidth) {}
     int32_t nWidth, nHeight;
     double width, height;
     float scaleX, scaleY;
@@ -233,7 +236,7 @@ bool PageBody::ArticleLine(ArticleState& st, std::string& line) {
             st.savedY = st.block.m_rcBox.top;
         }
         st.endMarker = FormatEndMarker(-int64_t{trunc32(concat.tx)}, -int64_t{trunc32(concat.ty)});
-    } else if (holds(kRectFill)) {
+    } else if (holds(kRectFillAnywhere)) {
         ReadRuleOrBox(line, st.savedX, st.savedY);
     } else if ((at = find(kScale)) != std::string::npos && holds(kSave)) {
         ScaleLine(st, line, at);
@@ -272,7 +275,7 @@ void PageBody::ScaleLine(ArticleState& st, std::string_view line, size_t at) {
         FontLine(st, rest, marker);
     } else if ((marker = MbFind(rest, kDefineBegin)) != std::string::npos) {
         DefineBlock(st, rest, marker);
-    } else if (MbContains(rest, kSeparationInScale)) {
+    } else if (MbContains(rest, kColourSpaceEnd)) {
         ReadSeparationColour(rest, st.colour);
     }
 }
@@ -414,8 +417,8 @@ void PageBody::DefineBlock(ArticleState& st, std::string_view line, size_t marke
 
 bool PageBody::PlaceDefinedGlyph(ArticleState& st, std::string_view text, size_t move) {
     std::string position = Left(text, move);
-    size_t grey = MbFind(position, kGrey);
-    if (grey != std::string::npos) position = Mid(position, grey + kGrey.size());
+    size_t grey = MbFind(position, kGreyThenMore);
+    if (grey != std::string::npos) position = Mid(position, grey + kGreyThenMore.size());
     MbReplaceAll(position, kSave, "");
     SplitNumbers(position, ' ', 2, st.numbers.data());
     st.curX = trunc32(st.numbers[0]);
@@ -423,10 +426,10 @@ bool PageBody::PlaceDefinedGlyph(ArticleState& st, std::string_view text, size_t
 
     size_t at;
     if (MbContains(text, kDefinedShow)) {
-        std::string_view glyph = text.substr(std::min(text.size(), move + 4));
+        std::string_view glyph = text.substr(std::min(text.size(), move + kDefinedGlyphSkip));
         TakeChar(glyph, st_.m_curWord.wCode);
-    } else if (MbContains(text, "0 VT") || MbContains(text, "1 VT")) {
-        SplitNumbers(text.substr(std::min(text.size(), move + 3)), ' ', 4, st.numbers.data());
+    } else if (MbContains(text, kVt[0]) || MbContains(text, kVt[1])) {
+        SplitNumbers(text.substr(std::min(text.size(), move + kDefinedColourSkip)), ' ', 4, st.numbers.data());
         st.colour = FractionsToColour(st.numbers.data());
     } else if ((at = MbFind(text, kSetColour)) != std::string_view::npos) {
         st.colour = ColourBefore(text, at, st.numbers.data());

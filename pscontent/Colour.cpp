@@ -4,6 +4,7 @@
 #include "platform/Mbcs.h"
 #include "platform/Rect.h"
 #include "psscan/LineScanner.h"
+#include "psscan/Markers.h"
 #include "pscontent/PageBody.h"
 #include "psscan/PageFile.h"
 
@@ -13,9 +14,6 @@ namespace kestrum {
 
 namespace {
 
-constexpr std::string_view kSetColorSpace = " setcolorspace";
-constexpr std::string_view kSetColor = " setcolor";
-constexpr std::string_view kSeparation = "[ /Separation ";
 constexpr size_t kSeparationNameSkip = 14;      // from the marker's start to the name
 constexpr size_t kSeparationNameFallback = 13;  // where the name is taken without the marker
 constexpr std::string_view kDeviceCmyk = " /DeviceCMYK";
@@ -71,13 +69,13 @@ bool SeparationToColour(std::string_view name, float tint, uint32_t& colour) {
 }
 
 bool PageBody::ReadSeparationColour(std::string& line, uint32_t& colour) {
-    if (!MbContains(line, kSetColorSpace)) return false;
+    if (!MbContains(line, kSetColourSpace)) return false;
     std::string_view tintLine;
     bool hasTint = false;
     float tint = 0.0f;
     if (file_.ReadLine(tintLine)) {
         tintLine = StripLineFeed(tintLine);
-        size_t at = MbFind(tintLine, kSetColor);
+        size_t at = MbFind(tintLine, kSetColourTint);
         if (at != std::string_view::npos) {
             tint = Numbers<1>(tintLine.substr(0, at))[0];
             hasTint = true;
@@ -92,7 +90,7 @@ bool PageBody::ReadSeparationColour(std::string& line, uint32_t& colour) {
 uint32_t PageBody::ReadPrevLineColour() {
     uint32_t colour = kDefaultRuleColour;
     const size_t here = file_.Tell();
-    size_t at = MbFind(st_.m_strPrevLine, kSetColor);
+    size_t at = MbFind(st_.m_strPrevLine, kSetColourTint);
     if (at != std::string::npos) {
         float tint = Numbers<1>(std::string_view(st_.m_strPrevLine).substr(0, at))[0];
         if (file_.SeekRelative(-kColourLookBack)) {
@@ -100,13 +98,13 @@ uint32_t PageBody::ReadPrevLineColour() {
             while (file_.ReadLine(raw) && file_.Tell() <= here) {
                 if (raw.size() < kShortestColourSpaceLine) continue;
                 std::string_view text = StripLineFeed(raw);
-                if (MbContains(text, kSeparation) && MbContains(text, kSetColorSpace)) {
+                if (MbContains(text, kSeparation) && MbContains(text, kSetColourSpace)) {
                     SeparationToColour(SeparationName(text), tint, colour);
                     break;
                 }
             }
         }
-    } else if ((at = MbFind(st_.m_strPrevLine, " sg")) != std::string::npos) {
+    } else if ((at = MbFind(st_.m_strPrevLine, kGrey)) != std::string::npos) {
         colour = GreyToColour(Numbers<1>(std::string_view(st_.m_strPrevLine).substr(0, at))[0]);
     }
     file_.Seek(here);

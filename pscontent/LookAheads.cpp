@@ -5,6 +5,7 @@
 #include "pscontent/ArticleState.h"
 #include "platform/Mbcs.h"
 #include "psscan/LineScanner.h"
+#include "psscan/Markers.h"
 #include "pscontent/PageBody.h"
 #include "psscan/PageFile.h"
 
@@ -16,9 +17,6 @@ namespace kestrum {
 
 namespace {
 
-constexpr std::string_view kArticleHeader = " of Article ";
-constexpr std::string_view kConcat = "] concat";
-constexpr size_t kShortestLine = 3;
 constexpr int64_t kTitleStepOver = 600;  // a font this much larger than the block's first makes a title
 
 int32_t ScaledSize(float v, float scale) { return trunc32(static_cast<double>(v) * scale); }

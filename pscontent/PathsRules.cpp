@@ -3,6 +3,7 @@
 #include "pscontent/Colour.h"
 #include "platform/Mbcs.h"
 #include "psscan/LineScanner.h"
+#include "psscan/Markers.h"
 #include "pscontent/PageBody.h"
 #include "psscan/PageFile.h"
 
@@ -10,23 +11,11 @@ namespace kestrum {
 
 namespace {
 
-constexpr std::string_view kRectFill = " rectfill";
-constexpr std::string_view kRectStroke = " rectstroke";
-constexpr std::string_view kLineStroke = " l st";
-constexpr std::string_view kStroke = "st";
-constexpr std::string_view kSetColour = " sc ";
-constexpr std::string_view kGrey = " sg";
 constexpr std::string_view kLineWidth = " slw ";
-constexpr std::string_view kNewPath = "np ";
-constexpr std::string_view kSave = "gs ";
-constexpr std::string_view kMoveTo = " m ";
-constexpr std::string_view kLineTo = " l";
 constexpr std::string_view kCurveTo = " curveto";
 constexpr std::string_view kLineJoin = " 0 slj ";
 constexpr std::string_view kLineCap = "0 slc";
-constexpr std::string_view kColourSpace = "} ] setcolorspace";
 
-constexpr size_t kShortestLine = 3;
 constexpr int64_t kRuleLookBack = 100;         // bytes searched for a rule's line-cap line
 constexpr int64_t kColourSpaceLookBack = 120;  // the same, from a colour space inside a broken line
 constexpr int64_t kBrokenLineLookBack = 140;   // bytes before a lone "st" holding its line
@@ -236,7 +225,7 @@ void PageBody::ReadBrokenLine(CBaseBlock& block) {
                                                   : RuleColour(kRuleLookBack);
         } else if (started && (at = MbFind(text, kLineTo)) != std::string_view::npos) {
             block.m_arrPoints.push_back(PointOf(text.substr(0, at)));
-        } else if (!started && MbContains(text, kColourSpace)) {
+        } else if (!started && MbContains(text, kColourSpaceEnd)) {
             colour = LineCapColour(kColourSpaceLookBack);
         } else if (started && MbContains(text, "cp")) {
             block.m_arrPoints.push_back(first);

@@ -3,6 +3,7 @@
 #include "platform/Mbcs.h"
 #include "platform/Path.h"
 #include "psscan/LineScanner.h"
+#include "psscan/Markers.h"
 #include "pscontent/PageBody.h"
 #include "psscan/PageFile.h"
 
@@ -10,21 +11,13 @@ namespace kestrum {
 
 namespace {
 
-constexpr std::string_view kRectClip = " rectclip ";
 constexpr std::string_view kOvalClip = " oval clip np ";
 constexpr size_t kClipOperandsSkip = 10;  // a look-back placement's translation starts here after either clip
-constexpr std::string_view kTranslate = " tr ";
-constexpr std::string_view kTranslateEnd = " tr";
-constexpr std::string_view kRotate = "rotate";
-constexpr size_t kRotateSkip = 7;      // "rotate" and the space after it
-constexpr size_t kRotateSkipLook = 6;  // the look-back cuts right after "rotate"
-constexpr std::string_view kScale = " scale ";
+constexpr size_t kRotateSkip = 7;         // "rotate" and the space after it
+constexpr size_t kRotateSkipLook = 6;     // the look-back cuts right after "rotate"
 constexpr std::string_view kScaleWord = "scale";
 constexpr std::string_view kSkew = "[1 ";
 constexpr std::string_view kSkewEnd = "1 0 0] concat";
-constexpr std::string_view kSave = "gs ";
-constexpr std::string_view kNewPath = " np ";
-constexpr std::string_view kEoClip = "eoclip np";
 constexpr std::string_view kEoClipOperator = "eoclip np ";
 
 constexpr std::string_view kImageFileOpen = "\xCD\xBC\xCF\xF3\xCE\xC4\xBC\xFE(";  // 图象文件(
@@ -33,7 +26,6 @@ constexpr std::string_view kImageFileMissing =
 
 constexpr int64_t kPlacementLookBack = 180;  // bytes before the trigger searched for the placement
 constexpr size_t kShortestPlacement = 20;
-constexpr size_t kShortestLine = 3;
 
 struct Pair {
     int32_t x = 0, y = 0;
@@ -129,7 +121,7 @@ void Apply(const TransformStep& step, CBaseBlock& block) {
 Pair SizeFromLine(std::string_view text, CBaseBlock& block) {
     std::string s = Left(text, MbFind(text, kTranslateEnd));
     float sx = 1.0f, sy = 1.0f;
-    if (MbContains(s, kScale)) {
+    if (MbContains(s, kScaleThenMore)) {
         std::string u = s;
         size_t at = MbFind(u, kRotate);
         if (at != std::string::npos) {
@@ -139,7 +131,7 @@ Pair SizeFromLine(std::string_view text, CBaseBlock& block) {
         auto v = Numbers<2>(u);
         sx = v[0];
         sy = v[1];
-        s = After(s, kScale);
+        s = After(s, kScaleThenMore);
     }
     return SizeOf(s, sx, sy);
 }
@@ -243,16 +235,16 @@ void PageBody::LookBackForPlacement(CBaseBlock& block) {
         if (FindClip(line, at, length, shape)) {
             TakeClip(block, st_.m_curBlock, line, at, shape);
             std::string r = Before(Mid(line, at + kClipOperandsSkip), kTranslate);
-            MbReplaceAll(r, kNewPath, "");
+            MbReplaceAll(r, kNewPathInLine, "");
             const Pair centre = PairOf(r);
             std::string_view raw;
             std::string s = file_.ReadLine(raw) ? std::string(StripLineFeed(raw)) : std::string();
             float sx = 1.0f, sy = 1.0f;
-            if ((at = MbFind(s, kScale)) != std::string::npos) {
+            if ((at = MbFind(s, kScaleThenMore)) != std::string::npos) {
                 auto v = Numbers<2>(Left(s, at));
                 sx = v[0];
                 sy = v[1];
-                s = Mid(s, at + kScale.size());
+                s = Mid(s, at + kScaleThenMore.size());
             }
             Pair size;
             if ((at = MbFind(s, kTranslateEnd)) != std::string::npos) size = SizeOf(Left(s, at), sx, sy);
@@ -262,7 +254,8 @@ void PageBody::LookBackForPlacement(CBaseBlock& block) {
             MbReplaceAll(t, kSave, "");
             const Pair centre = PairOf(t);
             std::string r = After(line, kTranslate);
-            Pair size = (at = MbFind(r, kTranslate)) != std::string::npos ? SizeOf(Left(r, at)) : WalkToSize(file_, block);
+            Pair size =
+                (at = MbFind(r, kTranslate)) != std::string::npos ? SizeOf(Left(r, at)) : WalkToSize(file_, block);
             block.m_rcBox = Frame(centre, size);
         }
     }

@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "platform/Mbcs.h"
 #include "psscan/LineScanner.h"
+#include "psscan/Markers.h"
 #include "pscontent/PageBody.h"
 #include "psreader/PSParser.h"
 #include "psscan/PageFile.h"
@@ -20,19 +21,11 @@ constexpr std::string_view kEndPageSetup = "%%EndPageSetup";
 constexpr size_t kSetupLineMin = 14;  // raw lengths of the lines the setup search reads
 constexpr size_t kSetupLineMax = 50;
 constexpr size_t kSetupSkipTo = 40000;  // the prolog before the setup's end is not read
-constexpr double kPageUnitsPerInch = 7420.0;
-constexpr double kPointsPerInch = 72.0;
 
-constexpr size_t kBodyLineMin = 3;  // raw lengths of the body lines the driver reads
-constexpr size_t kBodyLineMax = 250;
-constexpr std::string_view kArticleHeader = " of Article ";
+constexpr size_t kBodyLineMax = 250;  // longer body lines (raw) hold nothing the driver reads
 constexpr std::string_view kErrorHandler = "errordict /undefinedfilename";
 constexpr std::string_view kErrorHandlerPut = "{errio} put";
-constexpr std::string_view kBeginDocument = "%%BeginDocument: ";
-constexpr std::string_view kRuleMarkers[] = {" rectfill", " rectstroke", " l st"};
-constexpr std::string_view kStroke = "st";
-constexpr std::string_view kSave = "gs ";
-constexpr std::string_view kMoveTo = " m ";
+constexpr std::string_view kRuleMarkers[] = {kRectFill, kRectStroke, kLineStroke};
 constexpr std::string_view kPageEnd = "%end of page 1";
 
 bool IsPictureTrigger(std::string_view text) {
@@ -83,7 +76,7 @@ bool CPSParser::ParsePage() {
     PageBody body(file, *this, m_collector);
     std::string_view raw;
     while (file.ReadLine(raw)) {
-        if (raw.size() < kBodyLineMin || raw.size() > kBodyLineMax) continue;
+        if (raw.size() < kShortestLine || raw.size() > kBodyLineMax) continue;
         const std::string_view text = StripLineFeed(raw);
         size_t at;
         if ((at = MbFind(text, kArticleHeader)) != std::string_view::npos) {
@@ -115,8 +108,8 @@ bool CPSParser::ReadPageSetup(PageFile& file) {
             if (MbContains(text, kEndPageSetup)) return true;
         } else if (MbContains(text, kBoundingBox)) {
             auto box = Numbers<4>(Mid(text, kBoundingBoxOperands));
-            m_dPageWidth = (static_cast<double>(box[2]) - box[0]) * kPageUnitsPerInch / kPointsPerInch;
-            m_dPageHeight = (static_cast<double>(box[3]) - box[1]) * kPageUnitsPerInch / kPointsPerInch;
+            m_dPageWidth = (static_cast<double>(box[2]) - box[0]) * double{kPageUnitsPerInch} / kPointsPerInch;
+            m_dPageHeight = (static_cast<double>(box[3]) - box[1]) * double{kPageUnitsPerInch} / kPointsPerInch;
             file.Seek(kSetupSkipTo);
             seenBox = true;
         }

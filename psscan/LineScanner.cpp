@@ -1,4 +1,5 @@
 #include "psscan/LineScanner.h"
+#include "psscan/Markers.h"
 
 #include "platform/Mbcs.h"
 

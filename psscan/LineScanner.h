@@ -45,7 +45,6 @@ struct FontMatrix {
     float h = 0.0f;
     bool rotated = false;
 };
-inline constexpr std::string_view kFindFont = " findfont [";
 FontMatrix ReadFontMatrix(std::string_view line, size_t markerPos);
 
 // The text operand of a show line, literal "(...)" or hexadecimal "<...>"; empty

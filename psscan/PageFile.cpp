@@ -1,6 +1,7 @@
 #include "psscan/PageFile.h"
 
 #include "platform/Mbcs.h"
+#include "psscan/Markers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -20,7 +20,9 @@ namespace {
 
 constexpr double kTitlePromotion = 1.2;  // × page mean font size
 constexpr double kMinRotation = 0.01;    // degrees; below this a picture is upright
-// Where the search for the outline's bounds starts (page units).
+// Where the search for an outline's bounds starts (page units): the maxima from 0, the
+// minima from these, ten times apart as hosts have always had them; an outline lying
+// wholly beyond one keeps it as its side.
 constexpr int32_t kPointsStartMinX = 10000000;
 constexpr int32_t kPointsStartMinY = 100000000;
 
