@@ -2,6 +2,7 @@
 // glyphs drawn by procedures and paragraph breaks become characters and text blocks.
 #include "pscontent/ArticleState.h"
 #include "pscontent/Colour.h"
+#include "platform/Debug.h"
 #include "platform/Mbcs.h"
 #include "pscontent/FontTable.h"
 #include "psscan/LineScanner.h"
@@ -199,14 +200,18 @@ bool PageBody::ReadArticle(int32_t article, int32_t originX, int32_t originY) {
     while (file_.ReadLine(raw)) {
         line.assign(StripLineFeed(raw));
         if (raw.size() < kShortestLine) continue;
-        if (ArticleLine(st, line)) return true;
+        if (ArticleLine(st, line, file_.Tell() - raw.size())) return true;
     }
     // The block being built is lost with an article that never ends.
     st_.m_strPrevLine = line;
     return true;
 }
 
-bool PageBody::ArticleLine(ArticleState& st, std::string& line) {
+bool PageBody::ArticleLine(ArticleState& st, std::string& line, size_t offset) {
+    auto took = [&](const char* step) {
+        KESTRUM_TRACE(kDebugPs, "%zu:   article %d, %s: %.*s", offset, st.article, step, static_cast<int>(line.size()),
+                      line.data());
+    };
     const ByteSet bytes(line);
     auto find = [&](std::string_view marker) {
         return bytes.MayHold(marker) ? MbFind(line, marker) : std::string::npos;
@@ -217,18 +222,23 @@ bool PageBody::ArticleLine(ArticleState& st, std::string& line) {
     size_t at;
 
     if (holds(kTitleBlock)) {
+        took("title block");
         st.block.m_nKind = kBlockTitle;
     } else if ((at = find(kArticleHeader)) != std::string::npos && st_.m_nArticleDepth < kMaxArticleNesting) {
+        took("nested article");
         ReadArticle(Atoi(Mid(line, at + kArticleHeader.size())), st.savedX, st.savedY);
     } else if (holds(st.endMarker)) {
+        took("end");
         EndArticle(st, line);
         return true;
     } else if (isConcat && concat.mirrored) {
+        took("end by a mirrored translation");
         SetOrigin(st.block, trunc32(st.originX - static_cast<double>(trunc32(concat.tx))),
                   trunc32(st.originY - static_cast<double>(trunc32(concat.ty))));
         EndArticle(st, line);
         return true;
     } else if (isConcat) {
+        took("translation");
         SetOrigin(st.block, trunc32(st.originX + static_cast<double>(concat.tx)),
                   trunc32(st.originY + static_cast<double>(concat.ty)));
         if (st.article != -1) {
@@ -237,17 +247,24 @@ bool PageBody::ArticleLine(ArticleState& st, std::string& line) {
         }
         st.endMarker = FormatEndMarker(-int64_t{trunc32(concat.tx)}, -int64_t{trunc32(concat.ty)});
     } else if (holds(kRectFillAnywhere)) {
+        took("box");
         ReadRuleOrBox(line, st.savedX, st.savedY);
     } else if ((at = find(kScale)) != std::string::npos && holds(kSave)) {
+        took("scale");
         ScaleLine(st, line, at);
     } else if ((at = find(kDefineBegin)) != std::string::npos) {
+        took("defined glyph");
         DefineBlock(st, line, at);
     } else if ((at = find(kFindFont)) != std::string::npos) {
+        took("font");
         FontLine(st, line, at);
     } else if (ShowLineAt(st, line, bytes)) {
+        took("shown text");
     } else if (holds(kParagraphBreak)) {
+        took("paragraph break");
         ParagraphBreak(st);
     } else if (holds(kSeparation)) {
+        took("separation colour");
         ReadSeparationColour(line, st.colour);
     }
     return false;

@@ -48,7 +48,8 @@ public:
 
 private:
     // Steps of ReadArticle on its working state. ArticleLine: true when the line ends the article.
-    bool ArticleLine(ArticleState& st, std::string& line);
+    // `offset`: where the line starts in the file.
+    bool ArticleLine(ArticleState& st, std::string& line, size_t offset);
     void EndArticle(ArticleState& st, std::string_view line);
     void ScaleLine(ArticleState& st, std::string_view line, size_t markerPos);
     void FontLine(ArticleState& st, std::string_view line, size_t markerPos);

@@ -2,6 +2,7 @@
 // handed to the handler of its kind.
 #include "model/PageInfo.h"
 #include "parser/FolderListings.h"
+#include "platform/Debug.h"
 #include "platform/Files.h"
 #include "platform/Mbcs.h"
 #include "psscan/LineScanner.h"
@@ -27,6 +28,11 @@ constexpr std::string_view kErrorHandler = "errordict /undefinedfilename";
 constexpr std::string_view kErrorHandlerPut = "{errio} put";
 constexpr std::string_view kRuleMarkers[] = {kRectFill, kRectStroke, kLineStroke};
 constexpr std::string_view kPageEnd = "%end of page 1";
+
+// KESTRUM_DEBUG=ps: the handler that takes the body line at `offset`.
+void TraceLine(const char* handler, size_t offset, std::string_view text) {
+    KESTRUM_TRACE(kDebugPs, "%zu: %s: %.*s", offset, handler, static_cast<int>(text.size()), text.data());
+}
 
 bool IsPictureTrigger(std::string_view text) {
     return MbContains(text, kErrorHandler) && MbContains(text, "\t") && MbContains(text, kErrorHandlerPut);
@@ -78,20 +84,28 @@ bool CPSParser::ParsePage() {
     while (file.ReadLine(raw)) {
         if (raw.size() < kShortestLine || raw.size() > kBodyLineMax) continue;
         const std::string_view text = StripLineFeed(raw);
+        const size_t offset = file.Tell() - raw.size();
         size_t at;
         if ((at = MbFind(text, kArticleHeader)) != std::string_view::npos) {
+            TraceLine("article", offset, text);
             body.ReadArticle(Atoi(Mid(text, at + kArticleHeader.size())), 0, 0);
         } else if (IsPictureTrigger(text)) {
+            TraceLine("picture", offset, text);
             body.ReadPicture();
         } else if ((at = MbFind(text, kBeginDocument)) != std::string_view::npos) {
+            TraceLine("document", offset, text);
             ReadEmbeddedDocument(file, Mid(text, at + kBeginDocument.size()));
         } else if (IsRuleOrBox(text)) {
+            TraceLine("rule or box", offset, text);
             body.ReadRuleOrBox(text, 0, 0);
         } else if (MbContains(text, kSave) && MbContains(text, kMoveTo)) {
+            TraceLine("path", offset, text);
             body.ReadPath(text);
         } else if (MbContains(text, kPageEnd)) {
+            TraceLine("page end", offset, text);
             break;
         } else {
+            TraceLine("kept as the last line", offset, text);
             m_strPrevLine = raw;
         }
     }
