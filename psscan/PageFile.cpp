@@ -9,12 +9,6 @@
 
 namespace kestrum {
 
-namespace {
-
-constexpr std::string_view kArticle = " of Article ";
-
-}  // namespace
-
 void PageFile::ValueRange::Include(float v) {
     if (std::isnan(v)) {
         nan = true;
@@ -123,7 +117,7 @@ bool PageFile::LastIn(const std::vector<Chunk>& list, size_t from, size_t to, Ch
 
 void PageFile::BuildFontIndex() {
     fontIndexBuilt_ = true;
-    const std::vector<Chunk>& articles = ChunksWith(kArticle);
+    const std::vector<Chunk>& articles = ChunksWith(kArticleHeader);
     const std::vector<Chunk>& fonts = ChunksWith(kFindFont);
     // A line with both markers is an article header to the look-ahead.
     std::vector<size_t> segmentOf;  // index of the next article header line
@@ -156,7 +150,7 @@ PageFile::FontSpan PageFile::FontsAhead(size_t pos) {
         std::lower_bound(fonts_.begin(), fonts_.end(), pos, [](const FontEntry& e, size_t p) { return e.start < p; });
     if (it == fonts_.end()) return {};
     Chunk article;
-    if (NextWith(kArticle, pos, article) && article.start <= it->start) return {};
+    if (NextWith(kArticleHeader, pos, article) && article.start <= it->start) return {};
     return it->span;
 }
 
