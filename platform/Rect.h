@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <climits>
+#include <span>
 
 // Beside the structs themselves, so that argument lookup finds them from any namespace.
 inline bool operator==(const RECT& a, const RECT& b) {
@@ -58,6 +59,9 @@ inline Rect UnionRect(const Rect& a, const Rect& b) {
 bool IntersectRect(Rect& out, const Rect& a, const Rect& b);
 void OffsetRect(Rect& r, int32_t dx, int32_t dy);
 void InflateRect(Rect& r, int32_t dx, int32_t dy);
+// The bounds of `points` as the readers search them: the minima from (`minStartX`,
+// `minStartY`), the maxima from 0, so that a side lying beyond its start keeps the start.
+Rect SearchedBounds(std::span<const Point> points, int32_t minStartX, int32_t minStartY);
 
 // Truncation toward zero to 32 bits. Values beyond the 32-bit range saturate,
 // NaN gives 0: atof may hand us anything, and the cast alone would be undefined.

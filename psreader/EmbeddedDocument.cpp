@@ -92,14 +92,7 @@ Rect CPSParser::EoClipRect(PageFile& file) {
     }
     file.Seek(here);
     if (points.empty()) return Rect{};
-    Rect box = MakeRect(kNoMinimum, kNoMinimum, 0, 0);
-    for (const Point& p : points) {
-        box.left = std::min(box.left, p.x);
-        box.top = std::min(box.top, p.y);
-        box.right = std::max(box.right, p.x);
-        box.bottom = std::max(box.bottom, p.y);
-    }
-    return box;
+    return SearchedBounds(points, kNoMinimum, kNoMinimum);
 }
 
 Rect CPSParser::EpsFrame(PageFile& file) {

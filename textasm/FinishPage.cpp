@@ -43,13 +43,7 @@ Rect BlockRect(const CBaseBlock& b) {
         }
     }
     if (b.m_arrPoints.size() > 2) {
-        rect = MakeRect(kPointsStartMinX, kPointsStartMinY, 0, 0);
-        for (const Point& p : b.m_arrPoints) {
-            rect.left = std::min(rect.left, p.x);
-            rect.top = std::min(rect.top, p.y);
-            rect.right = std::max(rect.right, p.x);
-            rect.bottom = std::max(rect.bottom, p.y);
-        }
+        rect = SearchedBounds(b.m_arrPoints, kPointsStartMinX, kPointsStartMinY);
     }
     return rect;
 }
