@@ -6,6 +6,8 @@
 
 #include "host/AltoExport.h"
 #include "host/Geometry.h"
+#include "host/Json.h"
+#include "host/JsonRead.h"
 #include "host/PageSession.h"
 #include "host/PageXmlExport.h"
 #include "host/Regions.h"
@@ -150,6 +152,25 @@ std::string PageJob::Settings() const {
            " page-xml=" + (pageXml ? "1" : "0") + " preview=" + preview + " image-folders=" + imageFolders;
 }
 
+std::string PageJobJson(const PageJob& job) {
+    std::string out;
+    JsonWriter json(out);
+    json.BeginObject().Key("file").String(job.file).Key("name").String(job.name).Key("preview").String(job.preview);
+    json.Key("editionFolder").String(job.editionFolder).Key("group").Bool(job.group);
+    json.Key("resourceLookup").Bool(job.resourceLookup).Key("imageFolders").String(job.imageFolders);
+    json.Key("pageXml").Bool(job.pageXml).EndObject();
+    return out;
+}
+
+std::optional<PageJob> ParsePageJob(std::string_view text) {
+    std::optional<JsonValue> json = ParseJson(text);
+    if (!json || json->String("file").empty() || json->String("name").empty() || json->String("editionFolder").empty())
+        return std::nullopt;
+    return PageJob{json->String("file"),          json->String("name"), json->String("preview"),
+                   json->String("editionFolder"), json->Bool("group"),  json->Bool("resourceLookup"),
+                   json->String("imageFolders"),  json->Bool("pageXml")};
+}
+
 bool ArchivePage(const PageJob& job, PageResult& result, std::string& error) {
     Clock::time_point step = Clock::now();
     // An entry that stops halfway must not pass for whole, so its record goes first.
@@ -217,7 +238,9 @@ bool ArchivePage(const PageJob& job, PageResult& result, std::string& error) {
         if (!WriteWhole(folder + files.pageXml, PageXml(doc, space), error)) return false;
         result.pageXml = files.pageXml;
     } else {
+        // What an earlier run with PAGE files left.
         std::remove((folder + files.pageXml).c_str());
+        rmdir(FolderOf(folder + files.pageXml).c_str());
     }
     result.times.writers = MsSince(step);
 

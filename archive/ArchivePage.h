@@ -7,7 +7,10 @@
 
 #include "host/HostSettings.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <sys/types.h>
 
 struct PageJob {
     std::string file;           // the page file
@@ -22,6 +25,11 @@ struct PageJob {
     // The settings that shape the page's files, as its record keeps them.
     std::string Settings() const;
 };
+
+// The job as one line of JSON, for a process that runs it elsewhere (a Dask worker's).
+std::string PageJobJson(const PageJob& job);
+// None when the text is not a job.
+std::optional<PageJob> ParsePageJob(std::string_view json);
 
 // False, with a one-line reason, when the page cannot be read or its files cannot be
 // written; what it wrote is then left for the caller to remove (RemovePageFiles).

@@ -48,11 +48,15 @@ bool IdentityOf(const std::string& path, Identity& id) {
     return true;
 }
 
-// The folder's base name, of its real path so that "." and "dir/" have one.
-std::string NameOf(const std::string& folder) {
+// The folder's real path, so that "." and "dir/" have a name.
+std::string RealPathOf(const std::string& folder) {
     char real[PATH_MAX];
     std::string path = realpath(folder.c_str(), real) ? real : folder;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string LastSegmentOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
@@ -64,15 +68,24 @@ bool IsDateFolder(const std::string& name) {
     });
 }
 
-std::string TitleOf(const std::string& rel, const std::string& sourceName) {
-    for (size_t start = 0; start < rel.size();) {
+// The paper an edition belongs to: the first folder of its path below the source that
+// is not a date, else the nearest such folder of the source's own path.
+std::string TitleOf(const std::string& rel, const std::string& source) {
+    std::vector<std::string> below;
+    for (size_t start = 0; start <= rel.size() && !rel.empty();) {
         size_t slash = rel.find('/', start);
-        std::string segment = rel.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (!IsDateFolder(segment)) return segment;
-        if (slash == std::string::npos) break;
+        if (slash == std::string::npos) slash = rel.size();
+        below.push_back(rel.substr(start, slash - start));
         start = slash + 1;
     }
-    return sourceName;
+    for (const std::string& segment : below)
+        if (!IsDateFolder(segment)) return segment;
+    for (std::string path = source; !path.empty() && path != "/"; path = path.substr(0, path.find_last_of('/'))) {
+        std::string segment = LastSegmentOf(path);
+        if (!IsDateFolder(segment)) return segment;
+        if (path.find('/') == std::string::npos) break;
+    }
+    return LastSegmentOf(source);
 }
 
 // The preview of a page among its folder's files: its name without the page's
@@ -104,7 +117,8 @@ public:
     // The source's tree, walked with a list of folders still to read rather than by
     // recursion, so that a deep tree cannot exhaust the stack.
     void AddSource(const std::string& source, std::vector<Edition>& editions) {
-        std::string sourceName = NameOf(source);
+        const std::string real = RealPathOf(source);
+        const std::string sourceName = LastSegmentOf(real);
         std::vector<std::string> pending = {""};
         while (!pending.empty()) {
             std::string rel = std::move(pending.back());
@@ -116,7 +130,7 @@ public:
             Edition edition;
             edition.folder = folder;
             edition.path = rel.empty() ? sourceName : rel;
-            edition.title = ValidUtf8(title_.empty() ? TitleOf(rel, sourceName) : title_);
+            edition.title = ValidUtf8(title_.empty() ? TitleOf(rel, real) : title_);
             edition.date = DateInPath(folder);
             for (const std::string& name : files)
                 if (IsPageName(name)) edition.pages.push_back({Joined(folder, name), name, {}});

@@ -3,6 +3,20 @@
 #include "host/Json.h"
 #include "host/JsonRead.h"
 
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// A number of the record as a 32-bit integer, 0 for anything else.
+int32_t Int32(const JsonValue* value) {
+    if (!value || value->type != JsonValue::Type::kNumber || !(std::fabs(value->number) <= INT32_MAX)) return 0;
+    return static_cast<int32_t>(value->number);
+}
+int32_t Int32(const JsonValue& value) { return Int32(&value); }
+
+}  // namespace
+
 std::vector<std::string> PageResult::Files() const {
     std::vector<std::string> files = pictures;
     for (const std::string* file : {&image, &alto, &pageXml})
@@ -14,7 +28,7 @@ std::string ResultJson(const PageResult& r) {
     std::string out;
     JsonWriter json(out);
     json.BeginObject().Key("file").String(r.file).Key("name").String(r.name).Key("label").String(r.label);
-    json.Key("settings").String(r.settings).Key("hasImage").Integer(r.hasImage ? 1 : 0);
+    json.Key("settings").String(r.settings);
     json.Key("width").Integer(r.width).Key("height").Integer(r.height);
     json.Key("image").String(r.image).Key("alto").String(r.alto).Key("pageXml").String(r.pageXml);
     json.Key("pictures").BeginArray();
@@ -46,9 +60,8 @@ std::optional<PageResult> ParseResult(std::string_view text) {
     r.name = json->String("name");
     r.label = json->String("label");
     r.settings = json->String("settings");
-    r.hasImage = json->Integer("hasImage") != 0;
-    r.width = static_cast<int32_t>(json->Integer("width"));
-    r.height = static_cast<int32_t>(json->Integer("height"));
+    r.width = Int32(json->Find("width"));
+    r.height = Int32(json->Find("height"));
     r.image = json->String("image");
     r.alto = json->String("alto");
     r.pageXml = json->String("pageXml");
@@ -58,7 +71,7 @@ std::optional<PageResult> ParseResult(std::string_view text) {
         for (const JsonValue& g : a.Items("regions")) {
             ResultRegion region{g.String("id"), g.String("type"), {}, g.String("picture")};
             const std::vector<JsonValue>& box = g.Items("box");
-            for (size_t i = 0; i < 4 && i < box.size(); ++i) region.box[i] = static_cast<int32_t>(box[i].number);
+            for (size_t i = 0; i < 4 && i < box.size(); ++i) region.box[i] = Int32(box[i]);
             article.regions.push_back(std::move(region));
         }
         r.articles.push_back(std::move(article));

@@ -29,11 +29,10 @@ struct PageTimes {
 };
 
 struct PageResult {
-    std::string file;      // the page file as the run found it
-    std::string name;      // the page's name in the package
-    std::string label;     // the page's label
-    std::string settings;  // the run's settings that shape the page's files; another run's is out of date
-    bool hasImage = false;
+    std::string file;                   // the page file as the run found it
+    std::string name;                   // the page's name in the package
+    std::string label;                  // the page's label
+    std::string settings;               // the run's settings that shape the page's files; another run's is out of date
     int32_t width = 0, height = 0;      // the canvas: the image's pixels, or the page's units without an image
     std::string image, alto, pageXml;   // relative to the edition's folder; empty when not written
     std::vector<std::string> pictures;  // copies, relative to the edition's folder

@@ -2,6 +2,7 @@
 #include "tests/cli/BatchRun.h"
 #include "tests/cli/CliRun.h"
 #include "tests/cli/ExportPages.h"
+#include "tests/cli/TreeFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::BatchRun;
+using testing::FilesUnder;
+using testing::ReadFile;
 using testing::RunCli;
 using testing::S2Writer;
+using testing::SummaryOf;
 using testing::TempDir;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // A page of many body columns, large enough to keep its worker busy for a good part
 // of a second: `words` stream words.
@@ -80,20 +77,6 @@ std::string OkLine(const std::string& file, int blocks, int pictures, int articl
 std::string NotOkLine(const std::string& file, const std::string& status, const std::string& error) {
     return "{\"file\":\"" + file + "\",\"status\":\"" + status +
            "\",\"blocks\":0,\"pictures\":0,\"articles\":0,\"ms\":0,\"error\":\"" + error + "\"}";
-}
-
-// Every file under `folder`, by its path below it.
-std::vector<std::string> FilesUnder(const std::string& folder) {
-    std::vector<std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (!entry.is_directory()) files.push_back(fs::relative(entry.path(), folder).string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-std::string SummaryOf(const std::string& err) {
-    size_t at = err.rfind("batch: ");
-    return at == std::string::npos ? std::string() : err.substr(at, err.find(" in ", at) - at);
 }
 
 TEST(CliBatch, ReportsEveryPageAndGoesOnPastTheBadOnes) {
