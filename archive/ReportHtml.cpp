@@ -40,9 +40,12 @@ void Summary(std::string& html, const std::vector<ReportEdition>& editions, cons
     for (size_t i = 0; i < all.size(); ++i) all[i] = i;
     html += "<p class=\"summary\">" + std::to_string(pages.size()) + " pages in " + std::to_string(editions.size()) +
             " editions:";
-    for (const char* status : kStatuses)
-        html += " <span class=\"" + std::string(status == std::string("not run") ? "notrun" : status) + "\">" +
-                std::to_string(Count(pages, all, status)) + " " + status + "</span>";
+    for (const char* status : kStatuses) {
+        size_t n = Count(pages, all, status);
+        // Coloured where it asks for a look: pages done, pages that went wrong.
+        std::string look = n == 0 ? "none" : status == std::string("not run") ? "notrun" : status;
+        html += " <span class=\"" + look + "\">" + std::to_string(n) + " " + status + "</span>";
+    }
     size_t ran = pages.size() - Count(pages, all, "not run");
     html += ". This run: " + Format("%.1f", seconds) + " s";
     if (seconds > 0) html += ", " + Format("%.1f", static_cast<double>(ran) / seconds) + " pages/s";
@@ -169,7 +172,7 @@ constexpr const char* kStyle =
     "body{font-family:sans-serif;margin:2em;color:#222}table{border-collapse:collapse;margin-bottom:1em}"
     "th,td{border:1px solid #ccc;padding:.25em .6em;text-align:left}td.n{text-align:right}"
     ".bad{color:#b00020;font-weight:bold}.summary span{margin-left:.4em}.ok{color:#1b5e20}"
-    ".failed,.timeout,.crashed{color:#b00020}.notrun{color:#777}svg rect{fill:#3f6fb5}svg line{stroke:#444}"
+    ".failed,.timeout,.crashed{color:#b00020}.notrun,.none{color:#777}svg rect{fill:#3f6fb5}svg line{stroke:#444}"
     "svg text{font-size:12px;fill:#444}";
 
 }  // namespace

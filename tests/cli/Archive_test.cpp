@@ -1,7 +1,7 @@
 // `kestrum archive` over folders of editions, run as a pipeline runs it: a package
-// whose every file validates and whose every reference resolves, pages in their
-// order, failures left out and reported, and a run stopped and resumed that gives the
-// package a fresh run gives.
+// whose every file validates and whose every reference resolves (as
+// scripts/check-package.py finds them), pages in their order, failures left out and
+// reported, and a run stopped and resumed that gives the package a fresh run gives.
 #include "tests/cli/BatchRun.h"
 #include "tests/cli/CliRun.h"
 #include "tests/cli/ExportPages.h"
@@ -16,11 +16,9 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
-#include <utime.h>
 #include <vector>
 
 namespace kestrum {
@@ -37,7 +35,6 @@ using testing::SummaryOf;
 using testing::TempDir;
 
 constexpr const char* kBase = "http://example.org/news/";
-constexpr const char* kDefaultBase = "http://127.0.0.1:8080/";
 
 // A page that keeps its worker busy for a good part of a second: `words` stream words
 // of body columns.
@@ -75,104 +72,18 @@ std::string WriteEditions(const TempDir& dir) {
     return src;
 }
 
-std::string PercentDecoded(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 bool Exists(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The values of every `attribute="…"` in an XML text.
-std::vector<std::string> AttributeValues(const std::string& xml, const std::string& attribute) {
-    std::vector<std::string> values;
-    const std::string start = " " + attribute + "=\"";
-    for (size_t at = xml.find(start); at != std::string::npos; at = xml.find(start, at + 1)) {
-        size_t from = at + start.size();
-        values.push_back(xml.substr(from, xml.find('"', from) - from));
-    }
-    return values;
-}
-
-void CollectIds(const JsonValue& value, std::vector<std::string>& ids) {
-    if (const JsonValue* id = value.Find("id"); id && id->type == JsonValue::Type::kString) ids.push_back(id->string);
-    for (const JsonValue& item : value.items) CollectIds(item, ids);
-    for (const auto& member : value.members) CollectIds(member.second, ids);
-}
-
-// What the package's METS files, manifests, collection and ALTO files name that is not
-// there: files by their paths, canvases by their ids, ALTO elements by their IDs.
-std::vector<std::string> Unresolved(const std::string& pkg, const std::string& base) {
-    std::vector<std::string> missing;
-    std::set<std::string> canvases;
-    std::vector<std::string> fragments;
-    for (const std::string& file : FilesUnder(pkg)) {
-        const std::string path = pkg + "/" + file;
-        const std::string folder = fs::path(path).parent_path().string() + "/";
-        if (file.size() > 9 && file.compare(file.size() - 9, 9, "/mets.xml") == 0) {
-            const std::string mets = ReadFile(path);
-            for (const std::string& href : AttributeValues(mets, "xlink:href"))
-                if (!Exists(folder + PercentDecoded(href))) missing.push_back(file + " names " + href);
-            // Each area names an ALTO element of the ALTO file its FILEID stands for.
-            std::map<std::string, std::string> altoOf;
-            for (const std::string& id : AttributeValues(mets, "ID")) {
-                size_t at = mets.find(" ID=\"" + id + "\" MIMETYPE=\"text/xml\"><FLocat LOCTYPE=\"URL\" xlink:href=\"");
-                if (at != std::string::npos && id.rfind("alto", 0) == 0) {
-                    size_t href = mets.find("xlink:href=\"", at) + 12;
-                    altoOf[id] = ReadFile(folder + PercentDecoded(mets.substr(href, mets.find('"', href) - href)));
-                }
-            }
-            for (size_t at = mets.find("<area "); at != std::string::npos; at = mets.find("<area ", at + 1)) {
-                std::string area = mets.substr(at, mets.find("/>", at) - at);
-                std::string fileId = AttributeValues(area, "FILEID").at(0),
-                            begin = AttributeValues(area, "BEGIN").at(0);
-                if (altoOf[fileId].find(" ID=\"" + begin + "\"") == std::string::npos)
-                    missing.push_back(file + " names " + fileId + "#" + begin);
-            }
-        } else if (file.size() > 5 && file.compare(file.size() - 5, 5, ".json") == 0 &&
-                   file.rfind("results/") == std::string::npos && file.find("/results/") == std::string::npos) {
-            std::optional<JsonValue> json = ParseJson(ReadFile(path));
-            if (!json) {
-                missing.push_back(file + " is not JSON");
-                continue;
-            }
-            for (const JsonValue& item : json->Items("items"))
-                if (item.String("type") == "Canvas") canvases.insert(item.String("id"));
-            std::vector<std::string> ids;
-            CollectIds(*json, ids);
-            for (const std::string& id : ids) {
-                if (id.rfind("http://iiif.io/", 0) == 0) continue;
-                if (id.rfind(base, 0) != 0) {
-                    missing.push_back(file + " names " + id + " outside the base");
-                    continue;
-                }
-                // Canvases, their parts and ranges are no files; a fragment names a canvas.
-                const std::string rel = PercentDecoded(id.substr(base.size()));
-                if (size_t hash = id.find('#'); hash != std::string::npos)
-                    fragments.push_back(id.substr(0, hash));
-                else if (rel.find("/canvas/") == std::string::npos && rel.find("/range/") == std::string::npos &&
-                         !Exists(pkg + "/" + rel))
-                    missing.push_back(file + " names " + id);
-            }
-        } else if (file.find("/alto/") != std::string::npos) {
-            const std::string alto = ReadFile(path);
-            for (const std::string& picture : AttributeValues(alto, "FILEID"))
-                if (!Exists(folder + picture)) missing.push_back(file + " names " + picture);
-        }
-    }
-    for (const std::string& canvas : fragments)
-        if (!canvases.count(canvas)) missing.push_back("a range names " + canvas);
-    return missing;
+// What scripts/check-package.py finds wrong with a package: a file that does not
+// validate against its schema (when the schemas are there), a reference that does not
+// resolve. Empty when all is well.
+std::string PackageProblems(const std::string& pkg) {
+    testing::RunResult check = RunShell("/usr/bin/python3 " + std::string(KESTRUM_SOURCE_DIR) +
+                                        "/scripts/check-package.py '" + pkg + "' '" + testing::kSchemas + "'");
+    return check.exitCode == 0 ? check.out : check.out + check.err;
 }
 
 // The labels of a manifest's canvases, in order.
@@ -222,36 +133,8 @@ TEST(CliArchive, APackageOfEditionsThatValidatesAndResolves) {
     EXPECT_EQ(SummaryOf(run.err, "archive"), "archive: 7 pages, 6 ok, 1 failed, 0 timed out, 0 crashed, 0 skipped")
         << run.err;
 
-    // Every file validates.
-    if (testing::HaveSchemas()) {
-        std::vector<std::string> json;
-        for (const std::string& file : FilesUnder(pkg)) {
-            const std::string path = pkg + "/" + file;
-            if (file.find("/mets.xml") != std::string::npos) {
-                EXPECT_EQ(testing::SchemaErrors(path, "mets-1.12.1.xsd"), "") << file;
-                // The MODS record inside, which the METS schema leaves unchecked, on its own.
-                const std::string mods = dir.Write("mods.xml", testing::XPath(path, "//*[local-name()='mods']"));
-                EXPECT_EQ(testing::SchemaErrors(mods, "mods-3-7.xsd"), "") << file;
-            } else if (file.find("/alto/") != std::string::npos) {
-                EXPECT_EQ(testing::SchemaErrors(path, "alto-4-4.xsd"), "") << file;
-            } else if (file.find("/page/") != std::string::npos) {
-                EXPECT_EQ(testing::SchemaErrors(path, "pagecontent-2019-07-15.xsd"), "") << file;
-            } else if (file.find("manifest.json") != std::string::npos || file == "collection.json") {
-                json.push_back("'" + path + "'");
-            }
-        }
-        ASSERT_EQ(json.size(), 4u);
-        std::string files;
-        for (const std::string& file : json) files += " " + file;
-        testing::RunResult iiif = RunShell(
-            "/usr/bin/python3 -c 'import json, jsonschema, sys\n"
-            "schema = json.load(open(sys.argv[1]))\n"
-            "for f in sys.argv[2:]: jsonschema.validate(json.load(open(f)), schema)' " +
-            testing::kSchemas + "iiif-presentation-3.json" + files);
-        EXPECT_EQ(iiif.exitCode, 0) << iiif.err << " (python3-jsonschema: scripts/setup.sh installs it)";
-    }
-    // Every reference resolves.
-    EXPECT_EQ(Unresolved(pkg, kBase), std::vector<std::string>{});
+    // Every file validates, every reference resolves.
+    EXPECT_EQ(PackageProblems(pkg), "");
 
     // The pages in natural order, the broken one left out; two pages of one name apart.
     EXPECT_EQ(CanvasLabels(pkg + "/daily/2026-12-10/manifest.json"), (std::vector<std::string>{"A1", "A2", "A10"}));
@@ -407,7 +290,7 @@ TEST(CliArchive, APageThatFailsLeavesNothingAndItsEditionWhole) {
         }
         EXPECT_EQ(CanvasLabels(pkg + "/paper/2026-12-10/manifest.json"), (std::vector<std::string>{"p1", "p3"}));
         EXPECT_EQ(ReadFile(pkg + "/paper/2026-12-10/mets.xml").find("p2"), std::string::npos);
-        EXPECT_EQ(Unresolved(pkg, kDefaultBase), std::vector<std::string>{});
+        EXPECT_EQ(PackageProblems(pkg), "") << c.name;
     }
 }
 
