@@ -10,7 +10,8 @@
 std::string ReportLine(const PageReportLine& page) {
     std::string line;
     JsonWriter json(line);
-    json.BeginObject().Key("edition").String(page.edition).Key("page").String(page.page);
+    json.BeginObject();
+    if (!page.edition.empty()) json.Key("edition").String(page.edition).Key("page").String(page.page);
     json.Key("file").String(page.file).Key("status").String(page.status);
     json.Key("blocks").Integer(page.blocks).Key("pictures").Integer(page.pictures);
     json.Key("articles").Integer(page.articles).Key("ms").Integer(page.ms).Key("error");

@@ -17,6 +17,7 @@ struct PageReportLine {
     std::string error;  // empty when ok
 };
 
+// Without an edition (a batch's page), the line starts at "file".
 std::string ReportLine(const PageReportLine& page);
 
 // The latest line of each page file in a report; none when there is no report. Lines

@@ -193,17 +193,29 @@ def _summary(name, total, counts, ran, seconds, extra=""):
           f"({ran / seconds if seconds > 0 else 0:.1f} pages/s){extra}", file=sys.stderr)
 
 
-def _lost(error, count):
-    lost = page_process.outcome("crashed", error=f"worker died ({type(error).__name__}: {error})")
-    lost["ms"] = 0
-    return [lost] * count
+def _finished(futures, lost=None):
+    """Each page's ``(key, outcome)`` as its share finishes, from ``futures`` that map
+    each share's future to its pages' keys; every page of a share whose worker was lost
+    is "crashed", and handed to ``lost``."""
+    from distributed import as_completed
+
+    for future in as_completed(futures):
+        keys = futures[future]
+        try:
+            outcomes = future.result()
+        except Exception as error:  # the worker was lost, or could not run the task at all
+            crashed = page_process.outcome("crashed", error=f"worker died ({type(error).__name__}: {error})")
+            crashed["ms"] = 0
+            outcomes = [crashed] * len(keys)
+            for key in keys if lost else ():
+                lost(key)
+        yield from zip(keys, outcomes)
+        future.release()
 
 
 def run_archive(args):
     """The package of ``kestrum archive``: the pages across the workers, each edition's
     METS file and manifest, the collection and the report assembled here after."""
-    from distributed import as_completed
-
     try:
         # The package's folder first, so that the search for editions does not enter it.
         os.makedirs(args.out, exist_ok=True)
@@ -222,19 +234,10 @@ def run_archive(args):
         shares = _shares(todo, client)
         submitted = client.map(run_archive_pages, [[plan.job(page) for page in share] for share in shares],
                                timeout=args.timeout, pure=False, retries=0)
-        futures = dict(zip(submitted, shares))
-        for future in as_completed(futures):
-            pages = futures[future]
-            try:
-                outcomes = future.result()
-            except Exception as error:  # the worker was lost, or could not run the task at all
-                outcomes = _lost(error, len(pages))
-                for page in pages:
-                    _kestrum.discard_page(plan.job(page), 0)
-            for page, outcome in zip(pages, outcomes):
-                counts[outcome["status"]] += 1
-                os.write(report, plan.report_line(page, outcome["status"], outcome["ms"], outcome["error"] or ""))
-            future.release()
+        for page, outcome in _finished(dict(zip(submitted, shares)),
+                                       lambda page: _kestrum.discard_page(plan.job(page), 0)):
+            counts[outcome["status"]] += 1
+            os.write(report, plan.report_line(page, outcome["status"], outcome["ms"], outcome["error"] or ""))
         seconds = time.monotonic() - started
     finally:
         os.close(report)
@@ -245,8 +248,6 @@ def run_archive(args):
 
 
 def run(args):
-    from distributed import as_completed
-
     if args.archive:
         return run_archive(args)
 
@@ -277,16 +278,9 @@ def run(args):
         submitted = client.map(run_pages, shares, format=args.format, settings=settings, timeout=args.timeout,
                                pure=False, retries=0)
         futures = {future: [file for file, _ in pages] for future, pages in zip(submitted, shares)}
-        for future in as_completed(futures):
-            files = futures[future]
-            try:
-                outcomes = future.result()
-            except Exception as error:  # the worker was lost, or could not run the task at all
-                outcomes = _lost(error, len(files))
-            for file, outcome in zip(files, outcomes):
-                counts[outcome["status"]] += 1
-                os.write(report, report_line(file, outcome))
-            future.release()
+        for file, outcome in _finished(futures):
+            counts[outcome["status"]] += 1
+            os.write(report, report_line(file, outcome))
         seconds = time.monotonic() - started
     finally:
         os.close(report)

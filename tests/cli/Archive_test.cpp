@@ -27,28 +27,15 @@ namespace {
 namespace fs = std::filesystem;
 using testing::BatchRun;
 using testing::FilesUnder;
+using testing::kBusyPageWords;
+using testing::LargeS2Page;
 using testing::ReadFile;
 using testing::RunCli;
 using testing::RunShell;
-using testing::S2Writer;
 using testing::SummaryOf;
 using testing::TempDir;
 
 constexpr const char* kBase = "http://example.org/news/";
-
-// A page that keeps its worker busy for a good part of a second: `words` stream words
-// of body columns.
-std::string BusyS2Page(size_t words) {
-    std::string glyphs;
-    for (int i = 0; i < 20; ++i) glyphs += "\xB0\xA1";
-    S2Writer page;
-    page.ShortHeader(30000, 30000);
-    for (int block = 0; page.WordCount() < words; ++block)
-        page.TextBlock(static_cast<uint16_t>(1000 + block % 10 * 2800),
-                       static_cast<int16_t>(1000 + block / 10 % 20 * 1400), 4, std::vector<std::string>(10, glyphs),
-                       110);
-    return page.Data();
-}
 
 // The editions of the tests: two days of a daily, one a page that is not one, and a
 // weekly filed by year, month and day holding two pages of one name.
@@ -210,7 +197,7 @@ TEST(CliArchive, AStoppedRunResumedGivesThePackageOfAFreshRun) {
     fs::create_directories(src + "/paper/2026-12-11");
     testing::WritePsExportPage(dir, "src/paper/2026-12-10/p1.ps");
     testing::WriteJpeg(src + "/paper/2026-12-10/photo.jpg", 40, 30, testing::Cells);
-    dir.Write("src/paper/2026-12-10/p2.s2", BusyS2Page(3000000));
+    dir.Write("src/paper/2026-12-10/p2.s2", LargeS2Page(kBusyPageWords));
     testing::WritePsExportPage(dir, "src/paper/2026-12-10/p3.ps");
     testing::WritePsExportPage(dir, "src/paper/2026-12-11/p1.ps");
 
@@ -258,7 +245,7 @@ TEST(CliArchive, APageThatFailsLeavesNothingAndItsEditionWhole) {
     const std::string src = dir.File("src"), pkg = dir.File("pkg");
     fs::create_directories(src + "/paper/2026-12-10");
     testing::WritePsExportPage(dir, "src/paper/2026-12-10/p1.ps");
-    dir.Write("src/paper/2026-12-10/p2.s2", BusyS2Page(3000000));
+    dir.Write("src/paper/2026-12-10/p2.s2", LargeS2Page(kBusyPageWords));
     testing::WritePsExportPage(dir, "src/paper/2026-12-10/p3.ps");
     ASSERT_EQ(RunCli("archive " + src + " --out " + pkg).exitCode, 0);
 

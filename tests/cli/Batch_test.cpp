@@ -22,30 +22,13 @@ namespace {
 namespace fs = std::filesystem;
 using testing::BatchRun;
 using testing::FilesUnder;
+using testing::kBusyPageWords;
+using testing::LargeS2Page;
 using testing::ReadFile;
 using testing::RunCli;
 using testing::S2Writer;
 using testing::SummaryOf;
 using testing::TempDir;
-
-// A page of many body columns, large enough to keep its worker busy for a good part
-// of a second: `words` stream words.
-std::string LargeS2Page(size_t words) {
-    const std::string line(40, '\xB0');  // 20 characters 啊
-    std::string glyphs;
-    for (int i = 0; i < 20; ++i) glyphs += "\xB0\xA1";
-    S2Writer page;
-    page.ShortHeader(30000, 30000);
-    for (int block = 0; page.WordCount() < words; ++block)
-        page.TextBlock(static_cast<uint16_t>(1000 + block % 10 * 2800),
-                       static_cast<int16_t>(1000 + block / 10 % 20 * 1400), 4, std::vector<std::string>(10, glyphs),
-                       110);
-    return page.Data();
-}
-
-// Stream words of a page whose worker is still busy long after the test has read its
-// start line (some 0.3 s here), so that the test's signal finds it at work.
-constexpr size_t kBusyPageWords = 3000000;
 
 // `text` with each span from `start` up to the next `end` (kept) replaced by `with`.
 std::string ReplaceSpans(std::string text, std::string_view start, std::string_view end, std::string_view with) {
