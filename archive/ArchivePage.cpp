@@ -211,10 +211,6 @@ bool ArchivePage(const PageJob& job, PageResult& result, std::string& error) {
         error = imageError;
         return false;
     }
-    if (result.width <= 0 || result.height <= 0) {
-        error = "the page of " + job.file + " has no size";
-        return false;
-    }
     result.times.image = MsSince(step);
 
     PageRegions regions = ListRegions(doc);
@@ -224,7 +220,7 @@ bool ArchivePage(const PageJob& job, PageResult& result, std::string& error) {
     std::map<std::string, std::string> fromAlto;
     for (const auto& [id, copy] : copies) {
         fromAlto[id] = "../" + copy;
-        if (result.pictures.empty() || result.pictures.back() != copy) result.pictures.push_back(copy);
+        result.pictures.push_back(copy);
     }
     std::sort(result.pictures.begin(), result.pictures.end());
     result.pictures.erase(std::unique(result.pictures.begin(), result.pictures.end()), result.pictures.end());

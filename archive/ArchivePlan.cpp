@@ -159,6 +159,13 @@ bool ArchivePlan::Finish(double seconds, std::string& error) {
     bool whole = true;
     for (size_t e = 0; e < editions_.size(); ++e)
         if (!assembled_[e]) whole = AssembleEdition(e, error) && whole;
+    // What a run killed while it wrote left of its files.
+    SweepTemporaries(out_);
+    for (size_t e = 0; e < editions_.size(); ++e) {
+        for (const char* folder : {"", "/images", "/alto", "/page", "/results"}) SweepTemporaries(Folder(e) + folder);
+        for (size_t page = firstPage_[e]; page < firstPage_[e + 1]; ++page)
+            SweepTemporaries(Folder(e) + "/" + FilesOf(pages_[page].job.name).pictures);
+    }
     std::vector<const Edition*> held;
     std::set<std::string> titles;
     for (size_t e = 0; e < editions_.size(); ++e) {

@@ -46,7 +46,8 @@ public:
     // removed when the package holds none of its pages.
     bool AssembleEdition(size_t edition, std::string& error);
     // Every edition not assembled yet, then the collection of those that hold pages, and
-    // the HTML report of `seconds` of work.
+    // the HTML report of `seconds` of work; what killed writers left under temporary
+    // names is swept away.
     bool Finish(double seconds, std::string& error);
 
 private:

@@ -2,7 +2,11 @@
 
 #include "cli/Output.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +50,23 @@ bool CopyWhole(const std::string& from, const std::string& to, std::string& erro
 void RemoveWithTemporary(const std::string& path, pid_t writer) {
     std::remove(path.c_str());
     if (writer > 0) std::remove(TemporaryNameOf(path, writer).c_str());
+}
+
+void SweepTemporaries(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        size_t mark = name.rfind(".tmp-");
+        if (name[0] != '.' || mark == std::string::npos || mark < 2) continue;
+        const char* digits = name.c_str() + mark + 5;
+        char* end = nullptr;
+        long writer = std::strtol(digits, &end, 10);
+        // Named as ours, and its writer gone: no process is still to rename it.
+        if (end != digits && *end == '\0' && writer > 0 && kill(static_cast<pid_t>(writer), 0) != 0 && errno == ESRCH)
+            std::remove((folder + "/" + name).c_str());
+    }
+    closedir(dir);
 }
 
 void MakeFoldersOf(const std::string& path) {

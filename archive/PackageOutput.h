@@ -20,6 +20,10 @@ bool Commit(const std::string& temporary, const std::string& path, std::string& 
 // The file and what process `writer` may have left of it under its temporary name.
 void RemoveWithTemporary(const std::string& path, pid_t writer);
 
+// What writers that are gone left in `folder` under temporary names (a run killed
+// while it wrote): every such file whose writing process no longer runs.
+void SweepTemporaries(const std::string& folder);
+
 // The folders of `path` made as needed; one that cannot be made shows as the file that
 // cannot be written.
 void MakeFoldersOf(const std::string& path);

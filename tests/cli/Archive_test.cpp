@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace kestrum {
@@ -209,6 +211,11 @@ TEST(CliArchive, AStoppedRunResumedGivesThePackageOfAFreshRun) {
         kill(run.Pid(), SIGKILL);  // its workers die with it
         run.Wait();
     }
+    // A file a killed writer left under its temporary name goes too.
+    pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    dir.Write("stopped/paper/2026-12-10/images/.p3.jpg.tmp-" + std::to_string(gone), "half an image");
     BatchRun resumed({src, "--out", stopped, "--page-xml", "--resume"}, "archive");
     EXPECT_EQ(resumed.Wait(), 0) << resumed.Stderr();
     EXPECT_EQ(SummaryOf(resumed.Stderr(), "archive"),
