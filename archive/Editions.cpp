@@ -29,6 +29,12 @@ std::string ExtensionOf(const std::string& name) {
     return dot == std::string::npos || dot == 0 ? std::string() : Lower(name.substr(dot + 1));
 }
 
+// A page's file: ".ps" or ".s2" in any case, after a name.
+bool IsPageName(const std::string& name) {
+    std::string extension = ExtensionOf(name);
+    return extension == "ps" || extension == "s2";
+}
+
 std::string StemOf(const std::string& name) { return name.substr(0, name.find_last_of('.')); }
 
 std::string Joined(const std::string& folder, const std::string& name) {
@@ -170,11 +176,6 @@ private:
 };
 
 }  // namespace
-
-bool IsPageName(const std::string& name) {
-    std::string extension = ExtensionOf(name);
-    return name.size() > 3 && (extension == "ps" || extension == "s2");
-}
 
 bool FindEditions(const std::vector<std::string>& sources, const std::string& skip, const std::string& title,
                   std::vector<Edition>& editions, std::string& error) {

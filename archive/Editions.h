@@ -25,6 +25,3 @@ struct Edition {
 // editions would share one path in the package.
 bool FindEditions(const std::vector<std::string>& sources, const std::string& skip, const std::string& title,
                   std::vector<Edition>& editions, std::string& error);
-
-// Whether a file name is a page's: ".ps" or ".s2" in any case, after a name.
-bool IsPageName(const std::string& name);
