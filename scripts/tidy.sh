@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-rooms="platform image model parser psscan psreader pscontent textasm s2reader layout frame host cli"
+rooms="platform image model parser psscan psreader pscontent textasm s2reader layout frame host cli archive"
 files=()
 for room in $rooms; do files+=("$room"/*.cpp); done
 log="$build/tidy.log"

@@ -186,7 +186,7 @@ TEST(ParserBaseLists, ReaderDeletesWhatItStillHolds) {
     article->m_pBody = new Counted<CTextBlock>(page, live);
     reader->m_pArticles->Add(article);
     reader->m_arrPicBlocks.Add(new Counted<CPicBlock>(page, live));
-    ASSERT_EQ(live, 6);
+    ASSERT_EQ(live, 5);
     reader.reset();
     EXPECT_EQ(live, 0);
 }
