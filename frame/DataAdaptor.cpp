@@ -60,7 +60,7 @@ HRESULT CPSDataAdaptor::Create(IUnknown* outer, REFIID riid, void** ppv) {
         [&] {
             auto object = std::make_unique<Object>(outer);
             const HRESULT hr = object->QueryInterface(riid, ppv);
-            if (SUCCEEDED(hr)) object.release();  // now owned by its reference
+            if (SUCCEEDED(hr)) object.release();  // NOLINT(bugprone-unused-return-value): now owned by its reference
             return hr;
         },
         E_OUTOFMEMORY);

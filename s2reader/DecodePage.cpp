@@ -68,7 +68,10 @@ bool IsPictureRecord(uint16_t op) {
 // A value that is not a multiple of 16 goes to the next multiple above its low bits cleared.
 int32_t RoundUpTo16(int32_t v) { return (v & 15) == 0 ? v : (v & ~15) + 16; }
 
-int32_t QuarterUnits(uint16_t parameter) { return trunc32(kQuarterUnits * (int16_t(parameter) / 4)); }
+int32_t QuarterUnits(uint16_t parameter) {
+    const int quarters = int16_t(parameter) / 4;  // whole quarters, as the stream counts them
+    return trunc32(kQuarterUnits * quarters);
+}
 
 // The base name of a page-file path: after the last backslash, up to the last dot.
 std::string PictureBaseName(std::string path) {
