@@ -1,12 +1,24 @@
 #include "PageSpace.h"
 
+#include <kestrum/kestrum.h>
+
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
 constexpr double kPageUnitsPerInch = 7420;  // PostScript page units
 constexpr double kPointsPerInch = 72;
 constexpr double kProofPixelsPerInch = 144;  // the component draws its proof at this resolution
+
+// Pixels per S2 unit of the proof the component draws of an S2 page, computed as it
+// computes it; 0 for a page it cannot draw (no size, or not a pixel across).
+double S2ProofScale(const PageInfoDoc& page) {
+    if (page.width <= 0 || page.height <= 0) return 0;
+    const double scale = KESTRUM_S2_PROOF_LONG_SIDE / std::max(page.width, page.height);
+    return std::trunc(page.width * scale) >= 1 && std::trunc(page.height * scale) >= 1 ? scale : 0;
+}
 
 }  // namespace
 
@@ -38,6 +50,14 @@ PageSpace SpaceOf(const PageDoc& doc, const std::string& pageImage) {
         space.pixels = true;
         space.image = doc.file + ".jpg";
         space.coordinates = "pixels of the page's proof drawn at 144 pixels per inch (kestrum render)";
+    } else if (const double scale = S2ProofScale(page); scale > 0) {
+        space.scaleX = space.scaleY = scale;
+        space.width = space.X(page.width);
+        space.height = space.Y(page.height);
+        space.pixels = true;
+        space.image = doc.file + ".jpg";
+        space.coordinates = "pixels of the page's proof, its longer side drawn at " +
+                            std::to_string(KESTRUM_S2_PROOF_LONG_SIDE) + " pixels (kestrum render)";
     } else {
         space.width = static_cast<int32_t>(page.width);
         space.height = static_cast<int32_t>(page.height);

@@ -101,8 +101,6 @@ bool CS2Parser::ClearPage() {
     return true;
 }
 
-bool CS2Parser::RenderPageImage(const std::string&, bool) { return false; }
-
 void CS2Parser::ReleaseFileState() {
     m_pView.reset();
     m_nWordCount = 0;

@@ -213,6 +213,48 @@ TEST(Draw, FontsTurnAndNarrow) {
     EXPECT_LT(widthOf(6), widthOf(0) * 3 / 4);
 }
 
+// The ink box of one character in a 40-pixel cell at (10, 10), upright or in a
+// vertical line, and its pixels.
+Rect InkOf(const std::string& gbk, bool vertical, std::string& pixels) {
+    Canvas c(60, 60);
+    FontRequest font;
+    font.nHeight = -40;
+    font.bVerticalForms = vertical;
+    font.strFaceName = kSong;
+    c.dc.SelectFont(font);
+    c.dc.SetTextColour(0);
+    c.dc.TextOut(10, 10, gbk);
+    pixels = Picture(c.bitmap, 0);
+    return DarkBox(c.bitmap);
+}
+
+// Punctuation of vertical lines takes its vertical form; other characters stay as they are.
+TEST(Draw, VerticalFormsOfPunctuation) {
+    struct Case {
+        const char* name;
+        std::string gbk;
+        bool ownForm;
+    };
+    const Case cases[] = {
+        {"full stop", "\xA1\xA3", true}, {"comma", "\xA3\xAC", true},  {"corner bracket", "\xA1\xB8", true},
+        {"ideograph", kZhong, false},    {"Latin letter", "A", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string upright, vertical;
+        EXPECT_FALSE(IsRectEmpty(InkOf(k.gbk, false, upright)));
+        EXPECT_FALSE(IsRectEmpty(InkOf(k.gbk, true, vertical)));
+        EXPECT_EQ(upright != vertical, k.ownForm);
+    }
+    // The full stop sits in the cell's lower left upright, in its upper right in a vertical line.
+    std::string pixels;
+    const Rect low = InkOf("\xA1\xA3", false, pixels), high = InkOf("\xA1\xA3", true, pixels);
+    EXPECT_LT(low.right, 30);
+    EXPECT_GT(low.top, 30);
+    EXPECT_GT(high.left, 30);
+    EXPECT_LT(high.bottom, 30);
+}
+
 // A GB2312 character of the first rows, a different one for each of the first 94 x 39 numbers.
 std::string Character(int i) { return {static_cast<char>(0xB0 + i / 94 % 39), static_cast<char>(0xA1 + i % 94)}; }
 
