@@ -1,17 +1,39 @@
-// The benchmarks' program; `--write-large-page PATH` writes the large page to a file
-// instead, for timing the command line on it from outside.
+// The benchmarks' program. `--write-large-page PATH` writes the large page to a file
+// instead, `--write-overlapping-page PATH` the overlapping one and
+// `--write-overlapping-postscript PATH` that page as a program for a PostScript
+// interpreter, for timing command lines on them from outside.
 #include "bench/LargePsPage.h"
+#include "bench/OverlappingPsPage.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <string>
+
+namespace {
+
+struct PageFile {
+    const char* option;
+    std::function<std::string()> make;
+};
+
+const PageFile kPageFiles[] = {
+    {"--write-large-page", kestrum::bench::MakeLargePage},
+    {"--write-overlapping-page", kestrum::bench::MakeOverlappingPage},
+    {"--write-overlapping-postscript",
+     [] { return kestrum::bench::RunnablePostScript(kestrum::bench::MakeOverlappingPage()); }},
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--write-large-page") == 0) {
+    for (const PageFile& file : kPageFiles) {
+        if (argc != 3 || std::strcmp(argv[1], file.option) != 0) continue;
         std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-        out << kestrum::bench::MakeLargePage();
+        out << file.make();
         if (out.flush()) return 0;
         std::fprintf(stderr, "kestrum_bench: cannot write %s\n", argv[2]);
         return 1;

@@ -99,10 +99,9 @@ bool RuleRecordLine(const WordCursor& words, int32_t start, Point& from, Point& 
 }
 
 int32_t RuleRecordLength(const WordCursor& words, int32_t start) {
-    uint16_t code, x1, y1, x2, y2, u6;
-    if (!words.Unit(start, 0, code) || !words.Unit(start, 2, x1) || !words.Unit(start, 3, y1) ||
-        !words.Unit(start, 4, x2) || !words.Unit(start, 5, y2) || !words.Unit(start, 6, u6))
-        return 0;
+    uint16_t code, u6;
+    Point from, to;
+    if (!words.Unit(start, 0, code) || !RuleRecordLine(words, start, from, to) || !words.Unit(start, 6, u6)) return 0;
     int k = u6 == kRuleExtension ? 2 : 0;
     if (code == kRuleWithLine) {
         uint16_t u8, u10;
@@ -113,7 +112,7 @@ int32_t RuleRecordLength(const WordCursor& words, int32_t start) {
             if (u10 == kRuleArrowB) k += 2;
         }
     }
-    if ((y1 == y2) || ((x1 & kCoordinateBits) == (x2 & kCoordinateBits))) {
+    if (from.y == to.y || from.x == to.x) {
         uint16_t u;
         if (!words.Unit(start, 6 + k, u)) return 0;
         if (u == kRuleStraightA) {
@@ -379,6 +378,9 @@ void CS2Parser::WalkStream(const WordCursor& words, S2ProofRecorder* proof) {
     // A word adds at most two bytes of text, and the word that opens an item pays for
     // its terminating zero.
     m_pTextBuffer.assign(size_t(streamWords) * 2 + 1, '\0');
+    // Every glyph is a word of its own: room for them all is taken at once (and touched
+    // only as it fills) rather than copied over as the page's glyphs come.
+    if (proof) proof->glyphs.reserve(size_t(streamWords));
     if (streamWords > 0) Decoder(*this, words, proof).Walk();
 }
 

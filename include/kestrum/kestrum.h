@@ -371,8 +371,8 @@ constexpr ULONG KESTRUM_OPTIONS_ALL = KESTRUM_OPTION_S2_PROOF | KESTRUM_OPTION_P
 // is white with a one-pixel blue border. Its scale puts the page's longer side at
 // KESTRUM_S2_PROOF_LONG_SIDE pixels: s = KESTRUM_S2_PROOF_LONG_SIDE / max(width, height)
 // pixels per S2 unit (in double precision), a length v of the page drawn trunc(v * s)
-// pixels long, the bitmap trunc(width * s) x trunc(height * s) pixels; SavePageImage
-// stores that size as the page's image size. Without the bit both calls fail for an S2
+// pixels long, the bitmap trunc(width * s) x trunc(height * s) pixels, which both calls
+// store as the page's image size. Without the bit both calls fail for an S2
 // page without preview, as the component always did.
 constexpr LONG KESTRUM_S2_PROOF_LONG_SIDE = 2381;  // pixels: an A3 page's 420 mm at the PostScript proof's 144 dpi
 
