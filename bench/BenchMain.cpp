@@ -1,13 +1,16 @@
 // The benchmarks' program. `--write-large-page PATH` writes the large page to a file
 // instead, `--write-overlapping-page PATH` the overlapping one and
 // `--write-overlapping-postscript PATH` that page as a program for a PostScript
-// interpreter, for timing command lines on them from outside.
+// interpreter, and `--write-archive-pages FOLDER N` N realistic pages filed as
+// editions, for timing command lines on them from outside.
+#include "bench/ArchivePages.h"
 #include "bench/LargePsPage.h"
 #include "bench/OverlappingPsPage.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -36,6 +39,11 @@ int main(int argc, char** argv) {
         out << file.make();
         if (out.flush()) return 0;
         std::fprintf(stderr, "kestrum_bench: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--write-archive-pages") == 0) {
+        if (kestrum::bench::WriteArchivePages(argv[2], std::atoi(argv[3]))) return 0;
+        std::fprintf(stderr, "kestrum_bench: cannot write the pages into %s\n", argv[2]);
         return 1;
     }
     benchmark::Initialize(&argc, argv);

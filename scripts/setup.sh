@@ -10,7 +10,7 @@ packages=(
   fonts-wqy-zenhei fonts-noto-cjk
   imagemagick libjpeg-turbo-progs libxml2-utils
   chromium
-  pybind11-dev python3-dev python3-dask python3-distributed
+  pybind11-dev python3-dev python3-dask python3-distributed python3-jsonschema
 )
 
 missing=()
