@@ -144,6 +144,17 @@ Rect DarkBox(const DrawBitmap& b, int* count = nullptr) {
     return box;
 }
 
+// The ink box of one character drawn black with its cell's corner at (10, 10) of a
+// 60-pixel canvas, and the canvas's pixels.
+Rect InkOf(const FontRequest& font, const std::string& gbk, std::string* pixels = nullptr) {
+    Canvas c(60, 60);
+    c.dc.SelectFont(font);
+    c.dc.SetTextColour(0);
+    c.dc.TextOut(10, 10, gbk);
+    if (pixels) *pixels = Picture(c.bitmap, 0);
+    return DarkBox(c.bitmap);
+}
+
 TEST(Draw, TextComesOutAsRealGlyphs) {
     // 宋体, 黑体 and 青鸟华光报宋: none is installed under that name.
     for (const std::string& face : {kSong, kHei, std::string("\xC7\xE0\xC4\xF1\xBB\xAA\xB9\xE2\xB1\xA8\xCB\xCE")}) {
@@ -199,33 +210,23 @@ TEST(Draw, FontsTurnAndNarrow) {
     }
     // Half the average width makes a narrower glyph.
     auto widthOf = [](int32_t width) {
-        Canvas c(60, 40);
         FontRequest font;
         font.nHeight = -24;
         font.nWidth = width;
         font.strFaceName = kHei;
-        c.dc.SelectFont(font);
-        c.dc.SetTextColour(0);
-        c.dc.TextOut(5, 5, kZhong);
-        const Rect box = DarkBox(c.bitmap);
+        const Rect box = InkOf(font, kZhong);
         return box.right - box.left;
     };
     EXPECT_LT(widthOf(6), widthOf(0) * 3 / 4);
 }
 
-// The ink box of one character in a 40-pixel cell at (10, 10), upright or in a
-// vertical line, and its pixels.
+// One character of a 40-pixel song face, upright or in a vertical line.
 Rect InkOf(const std::string& gbk, bool vertical, std::string& pixels) {
-    Canvas c(60, 60);
     FontRequest font;
     font.nHeight = -40;
     font.bVerticalForms = vertical;
     font.strFaceName = kSong;
-    c.dc.SelectFont(font);
-    c.dc.SetTextColour(0);
-    c.dc.TextOut(10, 10, gbk);
-    pixels = Picture(c.bitmap, 0);
-    return DarkBox(c.bitmap);
+    return InkOf(font, gbk, &pixels);
 }
 
 // Punctuation of vertical lines takes its vertical form; other characters stay as they are.
