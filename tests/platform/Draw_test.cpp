@@ -172,13 +172,15 @@ TEST(Draw, TextComesOutAsRealGlyphs) {
         }
         int dark = 0;
         const Rect box = DarkBox(zhong.bitmap, &dark);
-        // Inside the 20-pixel cell, neither empty nor a filled box.
+        // Inside the 20-pixel cell from (5, 5), neither empty nor a filled box. The
+        // ideographs of a substitute font lie within its em box, so a character that
+        // pokes out of its cell was placed by another font's metrics.
         EXPECT_GT(dark, 20);
         EXPECT_LT(dark, 20 * 20 / 2);
         EXPECT_GE(box.left, 5);
         EXPECT_GE(box.top, 5);
-        EXPECT_LE(box.right, 26);
-        EXPECT_LE(box.bottom, 26);
+        EXPECT_LE(box.right, 25);
+        EXPECT_LE(box.bottom, 25);
         EXPECT_NE(Picture(zhong.bitmap, 0), Picture(guo.bitmap, 0));
     }
 }
