@@ -56,11 +56,14 @@ void BM_DrawOverlappingPage(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawOverlappingPage)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-// An S2 page's proof as a host gets it: its own walk of the stream, then the drawing.
+// An S2 page's proof as the command line gets it: asked for before the page loads, so
+// that the loading walk gathers what the proof draws (a host asking later pays a walk
+// of the stream more, some 30 ms a million glyphs).
 void DrawS2Page(benchmark::State& state, const std::string& bytes) {
     testing::TempDir dir;
     CS2Parser reader;
     reader.Open(dir.Write("page.s2", bytes));
+    reader.m_dwOptions = KESTRUM_OPTION_S2_PROOF;
     reader.LoadPage();
     size_t glyphs = 0;
     for (const St_ArtItem& item : reader.m_arrItems) glyphs += size_t(item.nGlyphs);

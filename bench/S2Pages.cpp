@@ -57,12 +57,13 @@ std::string MakeDenseS2Page() {
     page.ShortHeader(10000, 14000);
     size_t glyphs = 0;
     for (int article = 0; glyphs < kDensePageGlyphs; ++article) {
-        const int16_t top = int16_t(500 + (article % 4) * 3300);
-        const uint16_t left = uint16_t(300 + (article / 4 % 2) * 4800);
+        // As on the PostScript page, every article lies within a few pixels of the same place.
+        const int16_t top = int16_t(500 + article % 11 * 12);
+        const uint16_t left = uint16_t(300 + article % 7 * 12);
         page.TextBlock(left, top, 12, {line.substr(0, 24)});
-        for (int c = 0; c < 2; ++c) page.TextBlock(uint16_t(left + c * 2200), int16_t(top + 400), 5, column, 115);
-        page.Rule(0x8006, left, uint16_t(top + 5100), uint16_t(left + 4400), uint16_t(top + 5100), {0xFFFF, 0});
-        glyphs += 12 + 2 * 40 * 20;
+        for (int c = 0; c < 3; ++c) page.TextBlock(uint16_t(left + c * 3100), int16_t(top + 400), 5, column, 115);
+        page.Rule(0x8006, left, uint16_t(top + 5100), uint16_t(left + 9000), uint16_t(top + 5100), {0xFFFF, 0});
+        glyphs += 12 + 3 * 40 * 20;
     }
     return page.Data();
 }

@@ -10,8 +10,9 @@ namespace kestrum::bench {
 std::string MakeLargeS2Page();
 
 // The large PostScript page's counterpart for the proof: about a million glyphs of
-// the same ten characters at 100 units (17 pixels in the proof), titles at 266, on a
-// 10 000 x 14 000 page whose articles lie over each other.
+// the same ten characters at 100 units (17 pixels in the proof), titles at 266, in
+// articles of a title and three columns of forty lines, all within a few pixels of the
+// same place on a 10 000 x 14 000 page, as the PostScript page's are.
 std::string MakeDenseS2Page();
 
 // A real news page's load: a title, two subtitles, six columns of sixty lines of body

@@ -369,7 +369,9 @@ size_t CS2Parser::FinishItem(St_ArtItem& item) {
 
 bool CS2Parser::DecodePage() {
     MeasurePageImage();
-    WalkStream(m_pView ? WordCursor(m_pView->Data(), m_nWordCount) : WordCursor(nullptr, 0), nullptr);
+    // A host that asked for the proof before loading the page has the one walk serve both.
+    if (m_dwOptions & KESTRUM_OPTION_S2_PROOF) m_pProof = std::make_unique<S2ProofRecorder>();
+    WalkStream(m_pView ? WordCursor(m_pView->Data(), m_nWordCount) : WordCursor(nullptr, 0), m_pProof.get());
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "parser/FolderListings.h"
 #include "platform/Path.h"
 #include "psreader/ImagePath.h"
+#include "s2reader/S2Proof.h"
 
 #include <climits>
 
@@ -113,6 +114,7 @@ void CS2Parser::ReleasePage() {
     m_arrGlyphRects.clear();
     m_arrGlyphRects.shrink_to_fit();
     m_arrImagePaths.clear();
+    m_pProof.reset();
     m_pTextBuffer.clear();
     m_pTextBuffer.shrink_to_fit();
     DeletePageObjects();

@@ -64,6 +64,9 @@ public:
     std::vector<St_ArtItem> m_arrItems;     // the page's items that have text, in stream order
     int32_t m_nItemCount = 0;               // items finished, with text or without: link numbers count them all
     std::vector<std::unique_ptr<CImagePath>> m_arrImagePaths;  // the page's picture references
+    // What the proof draws, gathered by LoadPage's walk when the host had asked for the
+    // proof by then; null otherwise, and the proof then walks the stream itself.
+    std::unique_ptr<S2ProofRecorder> m_pProof;
 
 private:
     class Decoder;

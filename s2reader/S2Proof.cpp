@@ -148,8 +148,16 @@ void CS2Parser::DrawPage(DrawContext& dc, double scale) {
     dc.FillRect(page, kPageColour);
     dc.FrameRect(page, kPageBorder);
     dc.IntersectClip(page);
+    auto draw = [&](const S2ProofRecorder& proof, const std::vector<std::unique_ptr<CImagePath>>& pictures) {
+        for (const auto& picture : pictures) DrawPicture(dc, *picture, scale);
+        DrawRules(dc, proof.rules, scale);
+        DrawGlyphs(dc, proof.glyphs, scale, page);
+    };
+    if (m_pProof) {
+        draw(*m_pProof, m_arrImagePaths);
+        return;
+    }
     if (!m_pView) return;
-
     // A walk of its own, with the same picture folders: the page loaded stays as it is.
     CS2Parser walk;
     walk.m_nHeaderWords = m_nHeaderWords;
@@ -161,9 +169,7 @@ void CS2Parser::DrawPage(DrawContext& dc, double scale) {
         const FolderListingScope listings(walk);
         walk.WalkStream(WordCursor(m_pView->Data(), m_nWordCount), &proof);
     }
-    for (const auto& picture : walk.m_arrImagePaths) DrawPicture(dc, *picture, scale);
-    DrawRules(dc, proof.rules, scale);
-    DrawGlyphs(dc, proof.glyphs, scale, page);
+    draw(proof, walk.m_arrImagePaths);
 }
 
 bool CS2Parser::DrawPageImage(CxImage& image, bool setPixelSize) {

@@ -42,11 +42,13 @@ bool Inside(const Rect& r, int32_t x, int32_t y, int32_t margin) {
     return x >= r.left - margin && x < r.right + margin && y >= r.top - margin && y < r.bottom + margin;
 }
 
-// An S2 page opened and loaded by the reader, and the proof a host that asks gets of it.
+// An S2 page opened and loaded by the reader, and the proof a host that asks gets of
+// it: asked after loading the page, or before (when the loading walk gathers it).
 struct DrawnPage {
-    explicit DrawnPage(const std::string& bytes, const std::string& folders = {}) {
+    explicit DrawnPage(const std::string& bytes, const std::string& folders = {}, bool askedFirst = false) {
         EXPECT_TRUE(reader.Open(dir.Write("page.s2", bytes)));
         if (!folders.empty()) reader.SetImageFolders(folders);
+        if (askedFirst) reader.m_dwOptions = KESTRUM_OPTION_S2_PROOF;
         reader.LoadPage();
         reader.m_dwOptions = KESTRUM_OPTION_S2_PROOF;
         drawn = reader.DrawPageImage(image, true);
@@ -141,16 +143,27 @@ TEST(S2Proof, InkOnlyWhereThePageHasTextRulesAndPictures) {
     EXPECT_GT(proof.Darkness(items[4]), 1.3 * proof.Darkness(items[3]));
 }
 
-// A page of more glyphs than one thread blends: the pixels do not depend on the threads.
+// A page of more glyphs than one thread blends, with a picture and a rule: the pixels
+// depend neither on the threads nor on whether the host asked before loading the page.
 TEST(S2Proof, SamePixelsEveryTime) {
+    TempDir pictures;
+    testing::WriteJpeg(pictures.File("photo.jpg"), 16, 24, testing::Cells);
     std::string line;
     for (int i = 0; i < 24; ++i) line += kWords;  // 96 glyphs of 100 units
     S2Writer page;
-    page.ShortHeader(10000, 14000).TextBlock(100, 100, 5, std::vector<std::string>(50, line));
-    DrawnPage first(page.Data()), second(page.Data());
-    ASSERT_TRUE(first.drawn && second.drawn);
-    ASSERT_EQ(first.image.GetDIBSize(), second.image.GetDIBSize());
-    EXPECT_EQ(std::memcmp(first.image.GetDIB(), second.image.GetDIB(), first.image.GetDIBSize()), 0);
+    page.ShortHeader(10000, 14000)
+        .TextBlock(100, 100, 5, std::vector<std::string>(50, line))
+        .Rule(0x8006, 100, 7000, 9000, 7000)
+        .Picture(100, 7500, 3000, 4000, "PHOTO")
+        .Picture(5000, 7500, 3000, 4000, "ABSENT");
+    DrawnPage first(page.Data(), pictures.Path()), second(page.Data(), pictures.Path()),
+        gathered(page.Data(), pictures.Path(), true);
+    ASSERT_TRUE(first.drawn && second.drawn && gathered.drawn);
+    ASSERT_NE(gathered.reader.m_pProof, nullptr) << "the loading walk gathered what the proof draws";
+    for (DrawnPage* other : {&second, &gathered}) {
+        ASSERT_EQ(first.image.GetDIBSize(), other->image.GetDIBSize());
+        EXPECT_EQ(std::memcmp(first.image.GetDIB(), other->image.GetDIB(), first.image.GetDIBSize()), 0);
+    }
 }
 
 struct HostileCase {
