@@ -7,9 +7,9 @@
 
 #include "model/PageInfo.h"
 #include "parser/FolderListings.h"
-#include "parser/Image.h"
+#include "image/Image.h"
 #include "platform/Draw.h"
-#include "psreader/ImagePath.h"
+#include "image/ImagePath.h"
 #include "s2reader/S2Parser.h"
 #include "s2reader/WordCursor.h"
 

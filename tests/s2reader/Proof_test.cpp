@@ -3,10 +3,10 @@
 // hostile streams.
 #include <kestrum/kestrum.h>
 
-#include "parser/Image.h"
+#include "image/Image.h"
 #include "platform/Files.h"
 #include "s2reader/S2Parser.h"
-#include "tests/parser/ImageTestFiles.h"
+#include "tests/image/ImageTestFiles.h"
 #include "tests/support/S2HostPage.h"
 #include "tests/support/S2Writer.h"
 #include "tests/support/TempDir.h"
