@@ -13,7 +13,9 @@ struct PageOptions {
     std::string imageFolders;
     std::string pageImage;
     std::string label;
-    ULONG kestrumOptions = 0;  // KESTRUM_OPTION_* bits asked of the component through IKestrumOptions
+    // KESTRUM_OPTION_* bits asked of the component through IKestrumOptions. Every front
+    // end reads a PostScript page's articles, so that all its outputs list the same ones.
+    ULONG kestrumOptions = KESTRUM_OPTION_PS_ARTICLES;
 };
 
 class HostSettings : public IAppExt {
