@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Sets up, builds, writes the example pages and exports each one: JSON, PAGE XML,
-# ALTO with its METS file, and the HTML view; every XML file is checked against the
-# schemas when a copy of shared/ lies beside the repository; then a batch over the
-# folder prints its summary and report.
+# Sets up, builds, writes the example pages (two editions of a newspaper in PostScript,
+# the first also as S2 pages, read plain and grouped) and exports each one: JSON, PAGE
+# XML, ALTO with its METS file, and the HTML view, beside the page; every XML file is
+# checked against the schemas when a copy of shared/ lies beside the repository; then a
+# batch over the PostScript editions prints its summary and report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh build
+rm -rf build/examples build/examples-batch
 mkdir -p build/examples
 build/make_examples build/examples
 schemas=../shared/schemas
-for page in build/examples/*.ps build/examples/*.s2; do
-  [ -e "$page" ] || continue
+find build/examples \( -name '*.ps' -o -name '*.s2' \) -print | sort | while read -r page; do
   options=()
   if [ -f "$page.options" ]; then read -r -a options < "$page.options" || true; fi
   build/kestrum dump "$page" "${options[@]}" -o "$page.json"
@@ -27,9 +28,10 @@ for page in build/examples/*.ps build/examples/*.s2; do
   head -c 400 "$page.json"
   echo
 done
-# The whole folder at once, as an archive run: one JSON file per page and the report.
+# The PostScript editions at once, as an archive run: one JSON file per page and the report.
 set +e
-build/kestrum batch build/examples --out build/examples-batch --format json --image-folders build/examples
+build/kestrum batch build/examples/jiangcheng-daily --out build/examples-batch --format json \
+  --image-folders '*build/examples/jiangcheng-daily'
 status=$?
 set -e
 cat build/examples-batch/report.jsonl
