@@ -76,15 +76,16 @@ class DaskRunTest(unittest.TestCase):
     def setUpClass(cls):
         cls.work = tempfile.mkdtemp(prefix="kestrum-dask-")
         os.chdir(cls.work)
-        # archive/ holds one edition of the example pages in each format, folders down,
-        # and a broken page.
+        # archive/ holds one edition of the example pages in each format, folders down
+        # (its front page at the top), and a broken page.
         write_examples("archive")
         shutil.rmtree("archive/jiangcheng-daily/2026-12-11")
         shutil.rmtree("archive/jiangcheng-daily-s2-grouped")
+        cls.front = "archive/A01.ps"
+        shutil.move("archive/jiangcheng-daily/2026-12-10/A01.ps", cls.front)
         os.makedirs("archive/1987")
         with open("archive/1987/broken.ps", "wb") as f:
             f.write(b"%!PS\x00 not a page\n")
-        cls.front = "archive/jiangcheng-daily/2026-12-10/A01.ps"
         cls.pages = ["archive/1987/broken.ps", cls.front, "archive/jiangcheng-daily/2026-12-10/A02.ps",
                      "archive/jiangcheng-daily-s2/2026-12-10/A01.s2", "archive/jiangcheng-daily-s2/2026-12-10/A02.s2"]
 

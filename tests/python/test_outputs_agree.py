@@ -25,7 +25,7 @@ def text_regions(block):
 
 def group_of_document(blocks, pictures):
     texts = sum(text_regions(b) for b in blocks)
-    texts += sum(text_regions(c) for p in pictures for c in p["caption"])
+    texts += sum(text_regions(p["caption"]) for p in pictures if p["caption"])
     return texts, len(pictures)
 
 
@@ -48,12 +48,13 @@ def counts(kinds):
 
 
 def table_of_page_xml(path):
-    groups = ElementTree.parse(path).getroot().iter("{*}OrderedGroupIndexed")
-    return [counts([kind_of_region_id(r.get("regionRef")) for r in g.iter("{*}RegionRefIndexed")]) for g in groups]
+    groups = ElementTree.parse(path).getroot().iterfind(".//{*}OrderedGroupIndexed")
+    return [counts([kind_of_region_id(r.get("regionRef")) for r in g.iterfind(".//{*}RegionRefIndexed")]) for g in groups]
 
 
 def table_of_mets(path):
-    page = next(d for d in ElementTree.parse(path).getroot().iter("{*}div") if d.get("TYPE") == "PAGE")
+    logical = next(m for m in ElementTree.parse(path).getroot().iterfind(".//{*}structMap") if m.get("TYPE") == "LOGICAL")
+    page = logical.find("{*}div")
     kind = {"HEADLINE": TEXT, "TEXTBLOCK": TEXT, "CAPTION": TEXT, "ILLUSTRATION": PICTURE}
     table, loose = [], []
     for div in page.findall("{*}div"):
@@ -67,8 +68,8 @@ def table_of_mets(path):
 def table_of_alto(path, mets):
     """ALTO holds the regions the METS areas point at, and no others."""
     root = ElementTree.parse(path).getroot()
-    ids = {e.get("ID") for tag in ("TextBlock", "Illustration") for e in root.iter("{*}" + tag)}
-    areas = {a.get("BEGIN") for a in ElementTree.parse(mets).getroot().iter("{*}area")}
+    ids = {e.get("ID") for tag in ("TextBlock", "Illustration") for e in root.iterfind(".//{*}" + tag)}
+    areas = {a.get("BEGIN") for a in ElementTree.parse(mets).getroot().iterfind(".//{*}area")}
     return ids == areas, counts([kind_of_region_id(i) for i in ids])
 
 
