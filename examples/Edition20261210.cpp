@@ -33,7 +33,7 @@ EditionPage FrontPage() {
                      kTopHeadSize,
                      "全市老旧小区供热管网改造全部完工  比原计划提前二十天"}) +
                kAfterHead;
-    const double afterByline = p.Line(1, "JBHGKT", kBodySize, c0, y, "本报记者  陈思远  通讯员  刘洋") + 55;
+    const double afterByline = Byline(p, 1, c0, y, {"本报记者  陈思远", "通讯员  刘洋"}) + 40;
     const double underPhoto =
         CaptionedPhoto(
             p, kCaptionStories + 1, c2, y, kTwoColumns, 950, "heating",
@@ -180,7 +180,7 @@ EditionPage InsidePage() {
               kBigHeadSize,
               "充电时间缩短一半  明年将在本地企业量产"}) +
         kAfterHead;
-    const double afterByline = p.Line(2, "JBHGKT", kBodySize, c2, y, "本报记者  林晓  通讯员  赵一鸣") + 55;
+    const double afterByline = Byline(p, 2, c2, y, {"本报记者  林晓", "通讯员  赵一鸣"}) + 40;
     const double underLab = CaptionedPhoto(p, kCaptionStories + 2, c3, y, kTwoColumns, 1250, "lab",
                                            "江城大学材料学院的研究人员正在检测新型电池材料样品。  林晓  摄") +
                             100;

@@ -61,6 +61,13 @@ double Head(NewspaperPage& page, int story, double left, double width, double y,
     return y - kTitleGap;
 }
 
+double Byline(NewspaperPage& page, int story, double x, double y, const std::vector<std::string>& lines) {
+    TextPiece byline{story, "JBHGKT", kBodySize, x, y, {}};
+    for (const std::string& line : lines) byline.lines.push_back(Gbk(line));
+    page.Add(byline);
+    return y + double(lines.size()) * 1.25 * SizeOf(kBodySize);
+}
+
 double CaptionedPhoto(NewspaperPage& page, int captionStory, double x, double y, double width, double height,
                       const std::string& name, const std::string& caption) {
     page.Add(PhotoPiece{x, y, width, height, name});

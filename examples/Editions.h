@@ -56,6 +56,8 @@ void Footer(NewspaperPage& page);
 
 // A story's title lines centred over [left, left + width] from y; returns the y below.
 double Head(NewspaperPage& page, int story, double left, double width, double y, const Headline& head);
+// A byline at the head of a column, a line for each name; returns the y below it.
+double Byline(NewspaperPage& page, int story, double x, double y, const std::vector<std::string>& lines);
 // A photo with its caption under it; returns the y below the caption.
 double CaptionedPhoto(NewspaperPage& page, int captionStory, double x, double y, double width, double height,
                       const std::string& name, const std::string& caption);

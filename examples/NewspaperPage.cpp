@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iconv.h>
 #include <stdexcept>
+#include <string_view>
 
 namespace examples {
 namespace {
@@ -46,26 +47,34 @@ double Ps(double layoutUnits) { return layoutUnits * kPsUnitsPerLayoutUnit; }
 
 double StepOf(const TextPiece& piece) { return piece.step > 0 ? piece.step : kLineStep * SizeOf(piece.size); }
 
+// Paragraphs set in lines, each line marked where it ends its paragraph.
+struct SetText {
+    std::vector<std::string> lines;
+    std::vector<bool> ends;
+};
+
 // The lines of paragraphs set `width` wide: a paragraph starts indented (unless told
 // not to) and breaks wherever a line is full.
-std::vector<std::string> SetLines(const std::vector<std::string>& paragraphs, double width, double size,
-                                  bool indent = true) {
-    std::vector<std::string> lines;
+SetText SetLines(const std::vector<std::string>& paragraphs, double width, double size, bool indent = true) {
+    SetText set;
     for (const std::string& paragraph : paragraphs) {
         std::string line;
         double used = 0;
         for (const std::string& c : Characters((indent ? kIndent : "") + Gbk(paragraph))) {
             if (used + Advance(c, size) > width) {
-                lines.push_back(line);
+                set.lines.push_back(line);
+                set.ends.push_back(false);
                 line.clear();
                 used = 0;
             }
             line += c;
             used += Advance(c, size);
         }
-        if (!line.empty()) lines.push_back(line);
+        if (line.empty()) continue;
+        set.lines.push_back(line);
+        set.ends.push_back(true);
     }
-    return lines;
+    return set;
 }
 
 void WritePsText(PsPageWriter& page, const TextPiece& piece) {
@@ -78,10 +87,18 @@ void WritePsText(PsPageWriter& page, const TextPiece& piece) {
         page.rotatedFont(piece.font, size, size);
     else
         page.font(piece.font, size);
+    const bool flowed = !piece.paragraphEnds.empty();
     for (size_t k = 0; k < piece.lines.size(); ++k) {
-        // A long line goes out in runs of a few characters, each shown where it starts.
-        const std::vector<std::string> characters = Characters(piece.lines[k]);
+        // The system sets a paragraph's indent as room before its first line, and marks
+        // where the paragraph ends; a long line goes out in runs of a few characters,
+        // each shown where it starts.
+        std::string_view line = piece.lines[k];
         double along = 0;
+        if (flowed && line.starts_with(kIndent)) {
+            line.remove_prefix(std::string_view(kIndent).size());
+            along = 2 * size;
+        }
+        const std::vector<std::string> characters = Characters(std::string(line));
         for (size_t first = 0; first < characters.size(); first += kRunCharacters) {
             std::string run;
             std::vector<double> advances;
@@ -96,6 +113,7 @@ void WritePsText(PsPageWriter& page, const TextPiece& piece) {
                 page.show(along, double(k) * Ps(StepOf(piece)) + kBaseline * size, run, advances);
             for (double advance : advances) along += advance;
         }
+        if (flowed && piece.paragraphEnds[k]) page.paragraph();
     }
     if (piece.title) page.paragraph();
     page.endArticle();
@@ -203,7 +221,7 @@ double NewspaperPage::CentredLine(int story, const char* font, int size, double 
 
 double NewspaperPage::Wrapped(int story, const char* font, int size, double x, double y, double width,
                               const std::string& utf8) {
-    TextPiece piece{story, font, size, x, y, SetLines({utf8}, width, SizeOf(size), false)};
+    TextPiece piece{story, font, size, x, y, SetLines({utf8}, width, SizeOf(size), false).lines};
     const double bottom = y + double(piece.lines.size() - 1) * kLineStep * SizeOf(size) + SizeOf(size);
     Add(std::move(piece));
     return bottom;
@@ -212,7 +230,8 @@ double NewspaperPage::Wrapped(int story, const char* font, int size, double x, d
 double NewspaperPage::Flow(int story, const std::vector<ColumnSpan>& spans, const std::vector<std::string>& paragraphs,
                            int size, const char* font) {
     const double glyph = SizeOf(size), step = kLineStep * glyph;
-    const std::vector<std::string> lines = SetLines(paragraphs, spans.front().width, glyph);
+    const SetText text = SetLines(paragraphs, spans.front().width, glyph);
+    const std::vector<std::string>& lines = text.lines;
     // Lines a span holds down to `bottom`.
     auto holds = [&](const ColumnSpan& span, double bottom) {
         const double end = std::min(bottom, span.bottom);
@@ -236,7 +255,10 @@ double NewspaperPage::Flow(int story, const std::vector<ColumnSpan>& spans, cons
     double end = 0;
     for (const ColumnSpan& span : spans) {
         TextPiece piece{story, font, size, span.x, span.top, {}};
-        for (size_t n = holds(span, bottom); n > 0 && next < lines.size(); --n) piece.lines.push_back(lines[next++]);
+        for (size_t n = holds(span, bottom); n > 0 && next < lines.size(); --n, ++next) {
+            piece.lines.push_back(lines[next]);
+            piece.paragraphEnds.push_back(text.ends[next]);
+        }
         if (piece.lines.empty()) continue;
         end = std::max(end, span.top + double(piece.lines.size() - 1) * step + glyph);
         Add(std::move(piece));
@@ -246,7 +268,9 @@ double NewspaperPage::Flow(int story, const std::vector<ColumnSpan>& spans, cons
 
 void NewspaperPage::FlowVertical(int story, double right, double top, double height,
                                  const std::vector<std::string>& paragraphs, int size, const char* font) {
-    TextPiece piece{story, font, size, right - SizeOf(size), top, SetLines(paragraphs, height, SizeOf(size))};
+    SetText text = SetLines(paragraphs, height, SizeOf(size));
+    TextPiece piece{story, font, size, right - SizeOf(size), top, std::move(text.lines)};
+    piece.paragraphEnds = std::move(text.ends);
     piece.vertical = true;
     Add(std::move(piece));
 }

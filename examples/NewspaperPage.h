@@ -50,8 +50,9 @@ struct TextPiece {
     std::vector<std::string> lines;  // GBK; columns for vertical text, rightmost first
     bool title = false;
     bool vertical = false;
-    double step = 0;   // layout units between lines or columns; 0: 1.25 sizes
-    double track = 0;  // extra layout units after each character (spaced-out lines)
+    double step = 0;                       // layout units between lines or columns; 0: 1.25 sizes
+    double track = 0;                      // extra layout units after each character (spaced-out lines)
+    std::vector<bool> paragraphEnds = {};  // flowed text: per line, whether it ends its paragraph
 };
 
 struct PhotoPiece {
