@@ -1,6 +1,6 @@
 #include "examples/Photos.h"
 
-#include "parser/Image.h"
+#include "image/Image.h"
 #include "platform/Draw.h"
 
 #include <cmath>

@@ -3,7 +3,9 @@
 # the first also as S2 pages, read plain and grouped) and exports each one: JSON, PAGE
 # XML, ALTO with its METS file, and the HTML view, beside the page; every XML file is
 # checked against the schemas when a copy of shared/ lies beside the repository; then a
-# batch over the PostScript editions prints its summary and report.
+# batch over the PostScript editions prints its summary and report; then the PostScript
+# editions are made into an archive package, and every file of it is validated and
+# every reference it holds resolved (scripts/check-package.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -11,7 +13,7 @@ bash scripts/build.sh build
 rm -rf build/examples build/examples-batch
 mkdir -p build/examples
 build/make_examples build/examples
-schemas=../shared/schemas
+schemas=${KESTRUM_SCHEMAS:-../shared/schemas}  # a copy of shared/ beside the repository
 find build/examples \( -name '*.ps' -o -name '*.s2' \) -print | sort | while read -r page; do
   options=()
   if [ -f "$page.options" ]; then read -r -a options < "$page.options" || true; fi
@@ -24,6 +26,8 @@ find build/examples \( -name '*.ps' -o -name '*.s2' \) -print | sort | while rea
     xmllint --noout --nonet --schema "$schemas/pagecontent-2019-07-15.xsd" "$page.page.xml"
     xmllint --noout --nonet --schema "$schemas/alto-4-4.xsd" "$page.alto.xml"
     xmllint --noout --nonet --schema "$schemas/mets-1.12.1.xsd" "$page.mets.xml"
+  else
+    echo "run-examples: no schemas at $schemas (a copy of shared/ beside the repository): not validated"
   fi
   head -c 400 "$page.json"
   echo
@@ -36,3 +40,12 @@ status=$?
 set -e
 cat build/examples-batch/report.jsonl
 [ "$status" -eq 0 ]
+
+# The example archive: the PostScript editions, filed by paper and date, into a package.
+rm -rf build/example-archive
+build/kestrum archive build/examples/jiangcheng-daily --out build/example-archive --page-xml
+echo "== build/example-archive: open build/example-archive/report.html; collection.json for a IIIF viewer"
+# Validated against the schemas when shared/ lies beside the repository; said plainly when not.
+python3=/usr/bin/python3
+[ -x "$python3" ] || python3=python3
+"$python3" scripts/check-package.py build/example-archive "$schemas"
