@@ -230,13 +230,13 @@ EditionPage InsidePage() {
         "余人，年龄最大的已经七十八岁。  本报记者  周敏  摄");
     p.Add(BoxPiece{c3, row - 20, kTwoColumns, swimEnd - row + 20, true});
     y = p.CentredLine(91, "JBHGCUH", kHeadSize, c3, kTwoColumns, row + 30, "分类广告", true) + 70;
-    int ad = 92;
+    // The classifieds are one piece of the page, set under their heading.
     for (const char* text :
          {"【招聘】江城物流有限公司招聘货车司机十名，要求持A2驾驶证、三年以上驾龄，待遇面议。电话：027-86660001",
           "【出租】江汉路临街商铺一间，面积六十平方米，水电齐全，适合餐饮、零售。电话：027-86660002",
           "【培训】江城外语学校寒假英语班开始报名，小班教学，每班不超过十五人。地址：友谊路16号",
           "【遗失声明】江城市和平街道王秀兰不慎遗失居民身份证，声明作废。"})
-        y = p.Wrapped(ad++, "JBHGSS", kSmallSize, c3 + 50, y, kTwoColumns - 100, text) + 60;
+        y = p.Wrapped(91, "JBHGSS", kSmallSize, c3 + 50, y, kTwoColumns - 100, text) + 60;
 
     // The foot of the page: the culture festival across the page.
     const double foot = swimEnd + 110;
