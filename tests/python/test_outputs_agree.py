@@ -1,7 +1,8 @@
 """Every output of every example page lists the same articles: JSON, PAGE, ALTO with
 METS, the view, the batch report and the Python module, each read back on its own
 terms and reduced to one table of counts: per article (and for the blocks outside
-articles) how many text regions and pictures it holds."""
+articles) how many text regions and pictures it holds; and the archive package made
+of the example editions holds the same."""
 
 import json
 import os
@@ -126,6 +127,32 @@ class OutputsAgreeTest(unittest.TestCase):
                 listed = (len(doc["textBlocks"]), len(doc["pictures"]), len(doc["articles"]))
                 self.assertEqual((report["blocks"], report["pictures"], report["articles"]), listed, "report")
                 self.assertEqual((blocks, pictures, articles), listed, "Python's counts")
+
+
+    def test_the_archive_package_holds_the_same_articles(self):
+        editions = os.path.join(self.examples.path, "jiangcheng-daily")
+        package = os.path.join(self.out.name, "package")
+        run = cli("archive", editions, "--out", package, "--page-xml")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        with open(os.path.join(package, "report.jsonl"), encoding="utf-8") as f:
+            report = {line["file"]: line for line in map(json.loads, f)}
+        pages = [(page, options) for page, options in self.examples.pages if page.startswith(editions + os.sep)]
+        self.assertEqual(len(pages), 4)
+        self.assertEqual(sorted(report), sorted(page for page, _ in pages))
+        for page, options in pages:
+            with self.subTest(page=os.path.relpath(page, self.examples.path)):
+                dumped = os.path.join(self.out.name, "archived-page.json")
+                run = cli("dump", page, *options, "-o", dumped)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                with open(dumped, encoding="utf-8") as f:
+                    doc = json.load(f)
+                table = table_of_json(doc)
+                edition, name = os.path.relpath(os.path.splitext(page)[0], editions).split(os.sep)
+                self.assertEqual(table_of_page_xml(os.path.join(package, edition, "page", name + ".xml")), table)
+                # The package counts every text region, picture and article of the page.
+                texts, pictures = map(sum, zip(*table))
+                self.assertEqual((report[page]["blocks"], report[page]["pictures"], report[page]["articles"]),
+                                 (texts, pictures, len(doc["articles"])))
 
 
 if __name__ == "__main__":
