@@ -357,7 +357,7 @@ protected:
 // never asks sees the component exactly as it was; they stay set from file to file until
 // the host sets others. They are read when they matter: LoadPage for what it builds, the
 // page image calls for what they draw.
-constexpr ULONG KESTRUM_OPTION_S2_PROOF = 0x1;     // SavePageImage/GetPageImage draw an S2 page that has no preview
+constexpr ULONG KESTRUM_OPTION_S2_PROOF = 0x1;  // SavePageImage/GetPageImage draw an S2 page that has no preview
 // KESTRUM_OPTION_PS_ARTICLES: LoadPage of a PostScript page builds its articles, one per
 // article number in the order the page file first uses them. Short text by a picture
 // becomes the picture's caption first (whatever number it carried), by the rules that
