@@ -67,7 +67,7 @@ TEST(CliRender, FailuresSayWhy) {
         {"S2 page without preview", s2 + " " + dir.File("a.jpg"),
          "kestrum: cannot draw " + s2 + ": S2 pages have no proof; give --page-image\n"},
         {"unwritable output", ps + " " + dir.File("no/such/folder.jpg"),
-         "kestrum: cannot write " + dir.File("no/such/folder.jpg") + "\n"},
+         "kestrum: cannot write " + dir.File("no/such/folder.jpg") + ": No such file or directory\n"},
         {"preview that is no image", s2 + " " + dir.File("b.jpg") + " --page-image " + junk,
          "kestrum: cannot draw " + s2 + ": the page image " + junk + " cannot be read\n"},
         {"page too large to draw", huge + " " + dir.File("d.jpg"), "kestrum: cannot draw " + huge + "\n"},

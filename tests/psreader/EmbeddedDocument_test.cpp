@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -103,13 +105,15 @@ TEST(PsEmbeddedDocument, PreviewIsANewFileOfOurOwnNamedAfterTheDocument) {
     const CBaseBlock* pic = loaded.Picture();
     ASSERT_NE(pic, nullptr);
     const std::string path = pic->m_strImagePath;  // the block goes at ClearPage
-    EXPECT_EQ(path.rfind(loaded.temp.Dir().Path() + "logo-", 0), 0u) << path;
+    const std::string folder = loaded.temp.Dir().Path() + "kestrum-" + std::to_string(getpid()) + "/";
+    EXPECT_EQ(path.rfind(folder + "logo-", 0), 0u) << path;
     EXPECT_EQ(path.substr(path.size() - 4), ".jpg");
-    EXPECT_EQ(pic->m_strFileName, path.substr(loaded.temp.Dir().Path().size()));
+    EXPECT_EQ(pic->m_strFileName, path.substr(folder.size()));
     EXPECT_NE(loaded.reader.m_arrImages[0]->m_pImage, nullptr);
     EXPECT_TRUE(PathExists(path));
     loaded.reader.ClearPage();
     EXPECT_FALSE(PathExists(path)) << "the preview goes with the page";
+    EXPECT_FALSE(PathExists(folder)) << "and the process's folder with its last file";
 }
 
 // What is cut out of the page decides whether the second reader takes it: the

@@ -15,7 +15,7 @@ import uuid
 import kestrum
 import kestrum.dask
 
-from pages import CLI, cli, write_examples
+from pages import CLI, cli, process_free, write_examples
 
 
 def processes_marked(marker):
@@ -144,7 +144,8 @@ class DaskRunTest(unittest.TestCase):
         with LocalCluster(n_workers=2, threads_per_worker=1, host="127.0.0.1", dashboard_address=None) as cluster, \
                 Client(cluster):
             documents = kestrum.dask.read_pages(pages, group=True).compute()
-        self.assertEqual(documents, [kestrum.read(page, group=True) for page in pages])
+        self.assertEqual([process_free(document) for document in documents],
+                         [process_free(kestrum.read(page, group=True)) for page in pages])
 
 
 if __name__ == "__main__":

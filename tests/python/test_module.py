@@ -10,7 +10,7 @@ import unittest
 
 import kestrum
 
-from pages import ExampleFolder, cli, settings_of
+from pages import ExampleFolder, cli, process_free, settings_of
 
 
 class ModuleTest(unittest.TestCase):
@@ -33,7 +33,8 @@ class ModuleTest(unittest.TestCase):
                 dumped = cli("dump", page, *options)
                 self.assertEqual(dumped.returncode, 0, dumped.stderr)
                 # Parsed from the text, so that numbers must read back to the same double.
-                self.assertEqual(kestrum.read(page, **settings_of(options)), json.loads(dumped.stdout))
+                self.assertEqual(process_free(kestrum.read(page, **settings_of(options))),
+                                 process_free(json.loads(dumped.stdout)))
 
     def test_exports_are_the_dumped_files(self):
         for page, options in self.examples.pages:
@@ -47,7 +48,9 @@ class ModuleTest(unittest.TestCase):
                     dumped = cli("dump", page, *options, "--format", format, "-o", expected, *mets_option)
                     self.assertEqual(dumped.returncode, 0, dumped.stderr)
                     kestrum.export(page, format, got, mets=got_mets, **settings_of(options))
-                    self.assertEqual(read_bytes(got), read_bytes(expected))
+                    # A JSON file names the copies of its previews beside it by their names.
+                    self.assertEqual(read_bytes(got), read_bytes(expected).replace(
+                        f"{name}.cli.picture-".encode(), f"{name}.picture-".encode()))
                     if expected_mets:
                         # The METS file names its ALTO file, whose names differ here.
                         self.assertEqual(read_bytes(got_mets), read_bytes(expected_mets).replace(
@@ -109,7 +112,7 @@ class ModuleTest(unittest.TestCase):
         # embedded graphic, so the previews' names are left out of the comparison.
         def outcome(page, settings):
             try:
-                return re.sub(r"-[0-9A-Za-z]{6,8}\.jpg", "-*.jpg", json.dumps(kestrum.read(page, **settings)))
+                return re.sub(r"-[0-9A-Za-z]{6,8}\.jpg", "-*.jpg", process_free(kestrum.read(page, **settings)))
             except kestrum.Error as error:
                 return ("error", error.code, str(error))
 
