@@ -45,8 +45,11 @@ public:
 
     // The page driver. ParsePage: false when the file cannot be opened or has no
     // bounding box. ReadPageSetup: the page size from the bounding box; true when found.
+    // A bounding box whose size is no finite number or beyond kMaxPageSidePoints counts
+    // as none, and LoadPage then reports the page as not read.
     bool ParsePage();
     bool ReadPageSetup(PageFile& file);
+    bool m_bPageSizeRefused = false;
 
     // Body handlers. Each reads on from the file's position (just after its trigger
     // line) and leaves the file where the driver continues.

@@ -9,6 +9,8 @@
 #include "psreader/PageFile.h"
 #include "textasm/TextReadAhead.h"
 
+#include <cmath>
+
 namespace kestrum {
 
 namespace {
@@ -21,6 +23,9 @@ constexpr size_t kSetupLineMax = 50;
 constexpr size_t kSetupSkipTo = 40000;  // the prolog before the setup's end is not read
 constexpr double kPageUnitsPerInch = 7420.0;
 constexpr double kPointsPerInch = 72.0;
+// 200 inches, the largest page PDF describes: a page beyond it has no sound proof or
+// export coordinates, and a crafted bounding box (1e25, inf, NaN) is refused.
+constexpr double kMaxPageSidePoints = 14400.0;
 
 constexpr size_t kBodyLineMin = 3;  // raw lengths of the body lines the driver reads
 constexpr size_t kBodyLineMax = 250;
@@ -59,7 +64,7 @@ bool CPSParser::LoadPage() {
     ParsePage();
     FinishPage();
     JoinTitleLines();
-    return true;
+    return !m_bPageSizeRefused;
 }
 
 bool CPSParser::ParsePage() {
@@ -81,9 +86,15 @@ bool CPSParser::ParsePage() {
     file.SetBodyStart(file.Tell());
     std::string_view raw;
     while (file.ReadLine(raw)) {
-        if (raw.size() < kBodyLineMin || raw.size() > kBodyLineMax) continue;
         const std::string_view text = StripLineFeed(raw);
         size_t at;
+        if (raw.size() < kBodyLineMin || raw.size() > kBodyLineMax) {
+            // A document's start line is as long as its name: passed over, it would leave
+            // the document's own lines (its "%end of page 1" among them) to the page.
+            if (raw.size() > kBodyLineMax && (at = MbFind(text, kBeginDocument)) != std::string_view::npos)
+                ReadEmbeddedDocument(file, Mid(text, at + kBeginDocument.size()));
+            continue;
+        }
         if ((at = MbFind(text, kArticleHeader)) != std::string_view::npos) {
             ReadArticle(file, Atoi(Mid(text, at + kArticleHeader.size())), 0, 0);
         } else if (IsPictureTrigger(text)) {
@@ -104,6 +115,7 @@ bool CPSParser::ParsePage() {
 }
 
 bool CPSParser::ReadPageSetup(PageFile& file) {
+    m_bPageSizeRefused = false;
     bool seenBox = false;
     std::string_view raw;
     while (file.ReadLine(raw)) {
@@ -115,6 +127,11 @@ bool CPSParser::ReadPageSetup(PageFile& file) {
             auto box = Numbers<4>(Mid(text, kBoundingBoxOperands));
             m_dPageWidth = (static_cast<double>(box[2]) - box[0]) * kPageUnitsPerInch / kPointsPerInch;
             m_dPageHeight = (static_cast<double>(box[3]) - box[1]) * kPageUnitsPerInch / kPointsPerInch;
+            const double limit = kMaxPageSidePoints * kPageUnitsPerInch / kPointsPerInch;
+            if (!(std::fabs(m_dPageWidth) <= limit && std::fabs(m_dPageHeight) <= limit)) {
+                m_bPageSizeRefused = true;
+                return false;
+            }
             file.Seek(kSetupSkipTo);
             seenBox = true;
         }

@@ -60,7 +60,7 @@ TEST(CliRender, FailuresSayWhy) {
     std::string s2 = testing::WriteS2ExportPage(dir);
     std::string junk = dir.Write("junk.jpg", "not an image");
     testing::PsPageWriter hugePage;
-    hugePage.boundingBox(0, 0, 1e6, 1e6);
+    hugePage.boundingBox(0, 0, 14000, 14000);  // within the page size limit, beyond the bitmap's
     std::string huge = dir.Write("huge.ps", hugePage.bytes());
     std::filesystem::create_directory(dir.File("pages.ps"));
     const FailureCase cases[] = {

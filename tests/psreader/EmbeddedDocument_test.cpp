@@ -158,6 +158,23 @@ TEST(PsEmbeddedDocument, WhatIsCutOut) {
     }
 }
 
+// A document's name as long as a line can hold costs nothing but the name: that picture
+// and what follows it on the page read as for any other name.
+TEST(PsEmbeddedDocument, ALongNameCostsOnlyItsName) {
+    for (size_t length : {size_t{200}, size_t{230}, size_t{240}, size_t{1500}}) {
+        const std::string name = "D:\\EPS\\" + std::string(length - 11, 'n') + ".eps";
+        PsPageWriter page;
+        page.embeddedDocument(name, 37100, 37100, 7420, 3710, RedBoxDocument());
+        page.box(100, 100, 200, 200);
+        Loaded loaded(page);
+        const CBaseBlock* pic = loaded.Picture();
+        ASSERT_NE(pic, nullptr) << length;
+        EXPECT_EQ(pic->m_rcBound, MakeRect(33390, 35245, 40810, 38955)) << length;
+        EXPECT_EQ(pic->m_strImagePath.substr(pic->m_strImagePath.size() - 4), ".jpg") << length;
+        EXPECT_EQ(loaded.reader.m_arrBlocks.size(), 2u) << length;
+    }
+}
+
 TEST(PsEmbeddedDocument, WithoutBeginEpsfTheRestOfThePageIsTheFrameSearch) {
     PsPageWriter page;
     page.embeddedDocument("logo.eps", 37100, 37100, 7420, 3710, RedBoxDocument(), false);
