@@ -162,8 +162,7 @@ int RunBatch(const CommandArgs& args) {
     for (size_t i = 0; i < batch.pages.size(); ++i) {
         if (done.count(EscapedName(batch.pages[i].file))) continue;
         todo.push_back(i);
-        const std::string out = batch.OutputOf(batch.pages[i]);
-        folders.insert(out.substr(0, out.find_last_of('/')));
+        folders.insert(FolderOf(batch.OutputOf(batch.pages[i])));
     }
     // Swept here once, so that no worker lists a folder of many outputs again.
     for (const std::string& folder : folders) kestrum::SweepDeadProcessFiles(folder);

@@ -1,6 +1,7 @@
 #include "PageWalk.h"
 
 #include "host/FileNames.h"
+#include "host/OutputFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -74,11 +75,6 @@ std::vector<PageEntry> FindPages(const std::vector<std::string>& arguments) {
 }
 
 bool GivePagesTheirOwnOutputs(std::vector<PageEntry>& pages, std::string& error) {
-    auto sameFile = [](const std::string& a, const std::string& b) {
-        struct stat sa, sb;
-        return a == b || (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-                          sa.st_ino == sb.st_ino);
-    };
     std::map<std::string, const PageEntry*> byOutput;
     std::vector<PageEntry> kept;
     for (const PageEntry& page : pages) {
@@ -87,7 +83,7 @@ bool GivePagesTheirOwnOutputs(std::vector<PageEntry>& pages, std::string& error)
             kept.push_back(page);
             continue;
         }
-        if (sameFile(at->second->file, page.file)) continue;
+        if (SameFile(at->second->file, page.file)) continue;
         error = at->second->file + " and " + page.file + " would write the same output (" + page.rel +
                 "); run them into different --out folders";
         return false;

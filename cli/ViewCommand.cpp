@@ -8,26 +8,31 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
 namespace {
 
 // The page image as the component writes it, through a temporary file of this
-// process's own that goes again however the view ends.
-std::string PageImageJpeg(PageSession& session, std::string& error) {
+// process's own that goes again however the view ends: empty when the component cannot
+// draw the page, none when there is no room to draw in (`error` says why either way).
+std::optional<std::string> PageImageJpeg(PageSession& session, std::string& error) {
     std::string path;
     const int fd = kestrum::InProcessFolder(kestrum::TemporaryFolderPath(), [&](const std::string& own) {
         path = own + "/view-XXXXXX.jpg";
         return mkstemps(path.data(), 4);
     });
-    if (fd < 0) return {};
+    if (fd < 0) {
+        error = "cannot make a temporary file in " + kestrum::TemporaryFolderPath();
+        return std::nullopt;
+    }
     close(fd);
     struct Removed {
         const std::string& path;
         ~Removed() { kestrum::RemoveProcessFile(path); }
     } removed{path};
-    if (!session.SavePageImage(path, error)) return {};
+    if (!session.SavePageImage(path, error)) return std::string();
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
@@ -43,11 +48,11 @@ int RunView(const CommandArgs& args) {
     auto session = PageSession::Open(args.page, error);
     if (!session) return FileFailure(error);
     std::string drawError;
-    std::string jpeg = PageImageJpeg(*session, drawError);
+    const std::optional<std::string> jpeg = PageImageJpeg(*session, drawError);
     // A page the component cannot draw (S2 without preview) is shown on a blank page;
     // a preview the host named but that cannot be read is an error.
-    if (jpeg.empty() && !args.page.pageImage.empty()) return FileFailure(drawError);
-    if (!WriteOutputFile(out, PageViewHtml(session->Doc(), args.page.pageImage, jpeg), error))
+    if (!jpeg || (jpeg->empty() && !args.page.pageImage.empty())) return FileFailure(drawError);
+    if (!WriteOutputFile(out, PageViewHtml(session->Doc(), args.page.pageImage, *jpeg), error))
         return FileFailure(error);
     return 0;
 }

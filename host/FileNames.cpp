@@ -103,3 +103,11 @@ std::string TerminalText(std::string_view text) {
     }
     return out;
 }
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }

@@ -20,3 +20,8 @@ std::string EscapedName(std::string_view bytes);
 // A line for the terminal: bytes that are not UTF-8 text and control characters (C0,
 // DEL, C1: they could move the cursor or recolour the screen) written "\xHH".
 std::string TerminalText(std::string_view text);
+
+// The folder of a path as the file system takes it: "." for a bare name, "/" for a
+// name at the root.
+std::string FolderOf(const std::string& path);
+std::string BaseNameOf(const std::string& path);

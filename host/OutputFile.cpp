@@ -1,5 +1,7 @@
 #include "OutputFile.h"
 
+#include "FileNames.h"
+
 #include "platform/ProcessFiles.h"
 
 #include <cerrno>
@@ -18,17 +20,6 @@ namespace {
 constexpr int kNameAttempts = 100;  // random names tried before giving up on a folder
 constexpr size_t kRandomChars = 6;
 constexpr char kTemporarySuffix[] = ".tmp";
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string Reason(const std::string& path, const char* why) { return "cannot write " + path + ": " + why; }
 
@@ -170,16 +161,16 @@ std::string PlaceOf(const std::string& path) {
     return std::string(folder) + "/" + BaseNameOf(path);
 }
 
+bool IsFile(const std::string& path) { return !path.empty() && path != "-"; }
+
+}  // namespace
+
 bool SameFile(const std::string& a, const std::string& b) {
     struct stat sa, sb;
     if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     const std::string placeA = PlaceOf(a);
     return !placeA.empty() && placeA == PlaceOf(b);
 }
-
-bool IsFile(const std::string& path) { return !path.empty() && path != "-"; }
-
-}  // namespace
 
 bool OutputsApart(const std::vector<std::string>& outputs, const std::vector<CommandInput>& inputs,
                   std::string& error) {

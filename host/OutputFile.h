@@ -37,6 +37,10 @@ struct CommandInput {
 // and "-" (stdout) are passed over.
 bool OutputsApart(const std::vector<std::string>& outputs, const std::vector<CommandInput>& inputs, std::string& error);
 
+// Whether two paths name one file: by identity when both exist (links followed), else
+// by their folders' real paths and their names.
+bool SameFile(const std::string& a, const std::string& b);
+
 // Removes what a process that died while writing into the folder of `outputPath`
 // left there: its temporary files, known by its process id.
 void RemoveTemporariesOf(const std::string& outputPath, pid_t writer);

@@ -2,6 +2,7 @@
 
 #include "AltoExport.h"
 #include "AltoHref.h"
+#include "FileNames.h"
 #include "JsonExport.h"
 #include "OutputFile.h"
 #include "PageXmlExport.h"
@@ -56,7 +57,7 @@ std::vector<PreviewCopy> NameCopies(PageDoc& doc, const std::string& out) {
         if (!picture.imagePath || !IsOurPreview(*picture.imagePath)) return;
         std::string to = CopyStemOf(out) + std::string(kCopyInfix) + std::to_string(number) + std::string(kCopySuffix);
         copies.push_back({*picture.imagePath, to});
-        picture.imagePath = to.substr(to.find_last_of('/') + 1);  // beside the JSON file, wherever that goes
+        picture.imagePath = BaseNameOf(to);  // beside the JSON file, wherever that goes
     });
     return copies;
 }
@@ -116,10 +117,8 @@ bool WritePageExport(const PageSession& session, const ExportTargets& targets, s
 void RemovePageExport(const std::string& out) {
     unlink(out.c_str());
     const std::string stem = CopyStemOf(out);
-    const size_t slash = stem.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : stem.substr(0, slash);
-    const std::string prefix = stem.substr(slash == std::string::npos ? 0 : slash + 1) + std::string(kCopyInfix);
-    DIR* dir = opendir(folder.c_str());
+    const std::string prefix = BaseNameOf(stem) + std::string(kCopyInfix);
+    DIR* dir = opendir(FolderOf(stem).c_str());
     if (!dir) return;
     while (const dirent* entry = readdir(dir)) {
         std::string_view name = entry->d_name;

@@ -1,6 +1,10 @@
 #include "PageSpace.h"
 
+#include "FileNames.h"
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -8,10 +12,17 @@ constexpr double kPageUnitsPerInch = 7420;  // PostScript page units
 constexpr double kPointsPerInch = 72;
 constexpr double kProofPixelsPerInch = 144;  // the component draws its proof at this resolution
 
+// Truncated toward zero, and held within 32 bits: a preview far larger than a tiny page
+// would otherwise scale a coordinate past them (or, times a zero, to no number).
+int32_t Saturated(double value) {
+    constexpr double kLeast = std::numeric_limits<int32_t>::min(), kMost = std::numeric_limits<int32_t>::max();
+    return std::isnan(value) ? 0 : static_cast<int32_t>(std::clamp(std::trunc(value), kLeast, kMost));
+}
+
 }  // namespace
 
-int32_t PageSpace::X(double pageX) const { return static_cast<int32_t>(std::trunc(pageX * scaleX)); }
-int32_t PageSpace::Y(double pageY) const { return static_cast<int32_t>(std::trunc(pageY * scaleY)); }
+int32_t PageSpace::X(double pageX) const { return Saturated(pageX * scaleX); }
+int32_t PageSpace::Y(double pageY) const { return Saturated(pageY * scaleY); }
 
 PageSpace SpaceOf(const PageDoc& doc, const std::string& pageImage) {
     PageSpace space;
@@ -26,11 +37,11 @@ PageSpace SpaceOf(const PageDoc& doc, const std::string& pageImage) {
     if (page.imageWidth > 0 && page.imageHeight > 0 && page.width > 0 && page.height > 0) {
         space.scaleX = page.imageWidth / page.width;
         space.scaleY = page.imageHeight / page.height;
-        space.width = static_cast<int32_t>(page.imageWidth);
-        space.height = static_cast<int32_t>(page.imageHeight);
+        space.width = Saturated(page.imageWidth);
+        space.height = Saturated(page.imageHeight);
         space.pixels = true;
-        space.image = pageImage;
-        space.coordinates = "pixels of the page's preview image " + pageImage;
+        space.image = EscapedName(pageImage);
+        space.coordinates = "pixels of the page's preview image " + space.image;
     } else if (postScript) {
         space.scaleX = space.scaleY = kProofPixelsPerInch / kPageUnitsPerInch;
         space.width = std::abs(space.X(page.width));
@@ -39,8 +50,8 @@ PageSpace SpaceOf(const PageDoc& doc, const std::string& pageImage) {
         space.image = doc.file + ".jpg";
         space.coordinates = "pixels of the page's proof drawn at 144 pixels per inch (kestrum render)";
     } else {
-        space.width = static_cast<int32_t>(page.width);
-        space.height = static_cast<int32_t>(page.height);
+        space.width = Saturated(page.width);
+        space.height = Saturated(page.height);
         space.coordinates = "S2 page units, as in the page file";
     }
     return space;

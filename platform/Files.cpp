@@ -1,14 +1,13 @@
 #include "platform/Files.h"
 
 #include "platform/CodePage.h"
-#include "platform/Mbcs.h"
+#include "platform/Path.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -71,9 +70,7 @@ std::string ToOsPath(std::string_view narrow) {
         // Components end at a separator that is a character of its own, never at the
         // trail byte of a two-byte character.
         size_t end = start;
-        while (end < narrow.size() && narrow[end] != '\\' && narrow[end] != '/')
-            end += IsLeadByte(static_cast<unsigned char>(narrow[end])) && end + 1 < narrow.size() ? 2 : 1;
-        end = std::min(end, narrow.size());
+        while (end < narrow.size() && !IsSeparator(narrow[end])) end += PathCharLength(narrow, end);
         const std::string_view bytes = narrow.substr(start, end - start);
         if (IsAscii(bytes)) {
             os += bytes;

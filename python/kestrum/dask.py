@@ -209,7 +209,8 @@ def run(args):
     try:
         report = open_report(report_path, args.resume)
     except OSError as error:
-        print(f"kestrum: cannot write {report_path}: {error.strerror}", file=sys.stderr)
+        print(f"kestrum: another batch is writing {report_path}" if error.errno == errno.EBUSY
+              else f"kestrum: cannot write {report_path}: {error.strerror}", file=sys.stderr)
         return 2
     done = pages_done_in(report) if args.resume else set()
     settings = dict(group=args.group, resource_lookup=args.resource_lookup, image_folders=args.image_folders,

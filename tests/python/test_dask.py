@@ -137,6 +137,39 @@ class DaskRunTest(unittest.TestCase):
                 del ran["report.jsonl"], batched["report.jsonl"]
                 self.assertEqual(ran, batched)
 
+    def test_resume_goes_by_each_pages_latest_line(self):
+        os.makedirs("again")
+        shutil.copy("archive/front-page.ps", "again/a.ps")
+        with open("again/b.s2", "wb") as f:
+            f.write(b"junk")
+        runs = [("", 1, b"2 pages, 1 ok, 1 failed, 0 timed out, 0 crashed, 0 skipped"),
+                ("fix b.s2", 0, b"2 pages, 1 ok, 0 failed, 0 timed out, 0 crashed, 1 skipped"),
+                ("", 0, b"2 pages, 0 ok, 0 failed, 0 timed out, 0 crashed, 2 skipped")]
+        for step, (change, code, summary) in enumerate(runs):
+            with self.subTest(step=step):
+                if change:
+                    shutil.copy("archive/news-page-grouped.s2", "again/b.s2")
+                run = run_dask(self, "--out", "again-out", *(["--resume"] if step else []), "again")
+                self.assertEqual(run.returncode, code, run.stderr)
+                self.assertIn(b"batch: " + summary + b" in ", run.stderr)
+        statuses = {}
+        with open("again-out/report.jsonl", "rb") as report:
+            for line in report:
+                entry = json.loads(line)
+                statuses.setdefault(entry["file"], []).append(entry["status"])
+        self.assertEqual(statuses, {"again/a.ps": ["ok"], "again/b.s2": ["failed", "ok"]})
+
+    def test_pages_that_would_share_an_output_are_refused(self):
+        os.makedirs("other/1987/03")
+        shutil.copy("archive/front-page.ps", "other/1987/03/news-page.s2")
+        run = subprocess.run([sys.executable, "-m", "kestrum.dask", "local", "--out", "shared-out", "archive/1987",
+                              "other/1987"], capture_output=True)
+        self.assertEqual(run.returncode, 2)
+        self.assertEqual(run.stderr, b"kestrum: archive/1987/03/news-page.s2 and other/1987/03/news-page.s2 would "
+                                     b"write the same output (03/news-page.s2); run them into different --out "
+                                     b"folders\n")
+        self.assertFalse(os.path.exists("shared-out"))
+
     def test_pages_bag_holds_the_documents(self):
         from distributed import Client, LocalCluster
 
