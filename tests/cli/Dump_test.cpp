@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kestrum {
 namespace {
@@ -89,6 +91,17 @@ TEST(CliDump, APageOfNoUsableSizeFailsInEveryCommand) {
             EXPECT_EQ(r.err, "kestrum: cannot read the page of " + file + "\n") << command;
         }
     }
+}
+
+// A page that cannot be opened says why, as the system does.
+TEST(CliDump, APageThatCannotBeOpenedSaysWhy) {
+    if (geteuid() == 0) GTEST_SKIP() << "the superuser opens every file";
+    TempDir dir;
+    std::string page = dir.Write("p.s2", S2Writer().ShortHeader(1, 2).Data());
+    chmod(page.c_str(), 0);
+    RunResult r = RunCli("dump " + page);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "kestrum: cannot open " + page + ": Permission denied\n");
 }
 
 // The view draws its page image in the temporary folder the environment names.

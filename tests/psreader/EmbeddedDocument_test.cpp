@@ -175,6 +175,21 @@ TEST(PsEmbeddedDocument, ALongNameCostsOnlyItsName) {
     }
 }
 
+// Our files' names keep only the ASCII of a document's name: one of bytes that are no
+// GBK still has its preview, and leaves nothing behind.
+TEST(PsEmbeddedDocument, ANameOfAnyBytesLeavesNothingBehind) {
+    PsPageWriter page;
+    page.embeddedDocument("D:\\EPS\\\xFF\x80\xFE.eps", 37100, 37100, 7420, 3710, RedBoxDocument());
+    Loaded loaded(page);
+    const CBaseBlock* pic = loaded.Picture();
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->m_strImagePath.substr(pic->m_strImagePath.size() - 4), ".jpg");
+    loaded.reader.ClearPage();
+    std::vector<DirEntry> entries;
+    ASSERT_TRUE(ListDirectory(loaded.temp.Dir().Path(), entries));
+    EXPECT_EQ(entries.size(), 3u);  // ".", "..", page.ps
+}
+
 TEST(PsEmbeddedDocument, WithoutBeginEpsfTheRestOfThePageIsTheFrameSearch) {
     PsPageWriter page;
     page.embeddedDocument("logo.eps", 37100, 37100, 7420, 3710, RedBoxDocument(), false);
