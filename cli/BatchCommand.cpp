@@ -11,13 +11,9 @@
 
 #include "platform/ProcessFiles.h"
 
-#include <cerrno>
+#include <cinttypes>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <filesystem>
 #include <set>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -58,7 +54,8 @@ struct Batch {
             page.status = outcome.said.substr(0, space);
             const std::string rest = space == std::string::npos ? std::string() : outcome.said.substr(space + 1);
             if (page.status == "ok") {
-                std::sscanf(rest.c_str(), "%zu %zu %zu", &page.blocks, &page.pictures, &page.articles);
+                std::sscanf(rest.c_str(), "%" SCNd64 " %" SCNd64 " %" SCNd64, &page.blocks, &page.pictures,
+                            &page.articles);
             } else {
                 page.status = "failed";
                 page.error = rest;  // whole: a name may hold a line break
@@ -102,29 +99,6 @@ unsigned Cores() {
     return cores ? cores : 1;
 }
 
-// The report opened for this run alone: one run at a time may write into one --out.
-// -1 (said on stderr) when it cannot be.
-int OpenReport(const std::string& path, bool resume) {
-    std::error_code unmade;  // shows as the report that cannot be written
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), unmade);
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) {
-        std::fprintf(stderr, "kestrum: cannot write %s: %s\n", TerminalText(path).c_str(), std::strerror(errno));
-        return -1;
-    }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        std::fprintf(stderr, "kestrum: another batch is writing %s\n", TerminalText(path).c_str());
-        close(fd);
-        return -1;
-    }
-    if (!(resume ? CutToWholeLines(fd) : ftruncate(fd, 0) == 0)) {
-        std::fprintf(stderr, "kestrum: cannot write %s: %s\n", TerminalText(path).c_str(), std::strerror(errno));
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // As many workers as asked (one per core by default), and no more than the largest
 // pages fit into the memory available.
 unsigned WorkersFor(const CommandArgs& args, const std::vector<PageEntry>& pages, const std::vector<size_t>& todo) {
@@ -153,8 +127,8 @@ int RunBatch(const CommandArgs& args) {
     std::string error;
     if (!GivePagesTheirOwnOutputs(batch.pages, error)) return FileFailure(error);
     const std::string reportPath = args.outFolder + "/report.jsonl";
-    batch.report = OpenReport(reportPath, args.resume);
-    if (batch.report < 0) return 2;
+    batch.report = OpenReport(reportPath, args.resume, error);
+    if (batch.report < 0) return FileFailure(error);
     std::set<std::string> done = args.resume ? PagesDoneIn(reportPath) : std::set<std::string>();
 
     std::vector<size_t> todo;

@@ -51,6 +51,23 @@ const std::vector<Command>& Commands() {
          "past SECONDS (60 by default) is stopped; --resume skips the pages the report has as ok.\n"
          "Exits 0 when every page is ok, 1 when any is not, 2 on bad usage or an unusable DIR.\n" KESTRUM_PAGE_OPTIONS,
          RunBatch},
+        {"archive",
+         {0, false, false, true},
+         "usage: kestrum archive SRC... --out DIR [--base-url URL] [--title TEXT] [--jobs N] [--timeout SECONDS]\n"
+         "                       [--resume] [--page-xml] [--group] [--resource-lookup] [--image-folders LIST]\n"
+         "Makes a package of the editions under the SRC folders (an edition is a folder holding .ps or .s2\n"
+         "pages, taken in natural order; its date comes from its path, its title from --title or its top\n"
+         "folder). Each page runs in a worker process of its own, N at a time, and gets DIR/EDITION/\n"
+         "images/PAGE.jpg (its preview beside it, or the proof drawn), alto/PAGE.xml (and page/PAGE.xml\n"
+         "with --page-xml) and copies of its pictures in pictures/PAGE/; each edition a METS file and a\n"
+         "IIIF manifest; DIR a IIIF collection.json (ids under URL, http://127.0.0.1:8080/ by default),\n"
+         "report.jsonl (a line per page) and report.html. Pictures are looked up beside the page, then in\n"
+         "--image-folders. --resume skips the pages whose files are all there and newer than the page.\n"
+         "Exits 0 when every page is in the package, 1 when any is not, 2 on bad usage or an unusable DIR.\n"
+         "  --group              group an S2 page's blocks into articles\n"
+         "  --resource-lookup    match picture names against the page's resource list\n"
+         "  --image-folders LIST picture folders, ';'-separated (*DIR: with subfolders)\n",
+         RunArchive},
     };
     return commands;
 }

@@ -23,3 +23,6 @@ int RunDib(const CommandArgs& args);
 int RunView(const CommandArgs& args);
 // 0 when every page is done, 1 when any page is not, 2 when OUT cannot hold the report.
 int RunBatch(const CommandArgs& args);
+// 0 when every page is in the package, 1 when any is not, 2 on bad usage, sources that
+// cannot be archived or an unusable DIR.
+int RunArchive(const CommandArgs& args);

@@ -2,6 +2,7 @@
 
 #include "platform/Utf.h"
 
+#include <cctype>
 #include <cstdio>
 #include <iconv.h>
 
@@ -82,6 +83,25 @@ std::string EscapedName(std::string_view bytes) {
         if (code == '\\') out += '\\';
         out.append(bytes, i, length);
         i += length;
+    }
+    return out;
+}
+
+std::string UnescapedName(std::string_view escaped) {
+    std::string out;
+    out.reserve(escaped.size());
+    for (size_t i = 0; i < escaped.size(); ++i) {
+        if (escaped[i] == '\\' && i + 1 < escaped.size() && escaped[i + 1] == '\\') {
+            out += '\\';
+            ++i;
+        } else if (escaped[i] == '\\' && i + 3 < escaped.size() && escaped[i + 1] == 'x' &&
+                   std::isxdigit(static_cast<unsigned char>(escaped[i + 2])) &&
+                   std::isxdigit(static_cast<unsigned char>(escaped[i + 3]))) {
+            out += static_cast<char>(std::stoi(std::string(escaped.substr(i + 2, 2)), nullptr, 16));
+            i += 3;
+        } else {
+            out += escaped[i];
+        }
     }
     return out;
 }

@@ -17,6 +17,9 @@ std::u16string FileNameToWide(std::string_view bytes, std::string_view separator
 // other byte written "\xHH" and a backslash "\\", so that two names never read alike.
 std::string EscapedName(std::string_view bytes);
 
+// The bytes of a name EscapedName wrote.
+std::string UnescapedName(std::string_view escaped);
+
 // A line for the terminal: bytes that are not UTF-8 text and control characters (C0,
 // DEL, C1: they could move the cursor or recolour the screen) written "\xHH".
 std::string TerminalText(std::string_view text);

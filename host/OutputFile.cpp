@@ -200,3 +200,8 @@ void RemoveTemporariesOf(const std::string& outputPath, pid_t writer) {
     }
     closedir(dir);
 }
+
+void MakeFoldersOf(const std::string& path) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        mkdir(path.substr(0, slash).c_str(), 0777);
+}

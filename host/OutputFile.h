@@ -44,3 +44,7 @@ bool SameFile(const std::string& a, const std::string& b);
 // Removes what a process that died while writing into the folder of `outputPath`
 // left there: its temporary files, known by its process id.
 void RemoveTemporariesOf(const std::string& outputPath, pid_t writer);
+
+// The folders of `path` made as needed; one that cannot be made shows as the output
+// that cannot be written.
+void MakeFoldersOf(const std::string& path);

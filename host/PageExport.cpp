@@ -70,12 +70,6 @@ bool ReadFile(const std::string& path, std::string& bytes) {
     return in.good() || in.eof();
 }
 
-// A folder that cannot be made shows as the output that cannot be written.
-void MakeFoldersOf(const std::string& path) {
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-        mkdir(path.substr(0, slash).c_str(), 0777);
-}
-
 }  // namespace
 
 std::string ExportText(const PageDoc& doc, const std::string& format, const std::string& pageImage) {

@@ -108,15 +108,19 @@ std::unique_ptr<PageSession> PageSession::Open(const PageOptions& options, std::
 PageSession::PageSession(IDataAdaptor* adaptor, std::unique_ptr<HostSettings> settings, const PageOptions& options)
     : adaptor_(adaptor), settings_(std::move(settings)), options_(options) {}
 
-PageSession::~PageSession() {
+PageSession::~PageSession() { ReleasePage(); }
+
+void PageSession::ReleasePage() {
+    if (!adaptor_) return;
     adaptor_->Close();
     adaptor_->Release();
+    adaptor_ = nullptr;
 }
 
 bool PageSession::SavePageImage(const std::string& jpegPath, std::string& error) {
     std::u16string path = FileNameToWide(jpegPath);
     LONG deepen = 0;
-    HRESULT hr = adaptor_->SavePageImage(1, 1.0, path.c_str(), &deepen);
+    HRESULT hr = adaptor_ ? adaptor_->SavePageImage(1, 1.0, path.c_str(), &deepen) : E_FAIL;
     // The component reports success for a preview it could not copy, so the host
     // checks what it wrote.
     if (SUCCEEDED(hr) && IsNonEmptyFile(jpegPath)) return true;
@@ -135,7 +139,7 @@ HGLOBAL PageSession::PageImage(std::string& error) {
         return nullptr;
     }
     HGLOBAL dib = nullptr;
-    if (FAILED(adaptor_->GetPageImage(1, 1.0, &dib)) || !dib) {
+    if (!adaptor_ || FAILED(adaptor_->GetPageImage(1, 1.0, &dib)) || !dib) {
         if (dib) GlobalFree(dib);
         error = "cannot read the page image " + options_.pageImage;
         return nullptr;

@@ -29,6 +29,12 @@ public:
     const PageDoc& Doc() const { return doc_; }
     const PageOptions& Options() const { return options_; }
 
+    // Closes the page in the component once its document is read, so that a command
+    // that needs the document alone does not hold the component's page beside what
+    // it writes. The page image calls fail after it, and the previews the component
+    // drew of embedded documents are gone.
+    void ReleasePage();
+
     // The page image as a JPEG file written into `jpegPath`, a file of the caller's own
     // (an output's temporary file): the host's preview, or the proof the component
     // draws. False, with a one-line reason, when nothing was written.

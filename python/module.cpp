@@ -2,6 +2,7 @@
 // are read and written with the interpreter's lock released; Python objects are made
 // only with it held. File names come as bytes (os.fsencode) and go back as str with
 // their undecodable bytes escaped as os.fsdecode does.
+#include "archive/ArchivePlan.h"
 #include "host/BatchReport.h"
 #include "host/FileNames.h"
 #include "host/OutputFile.h"
@@ -102,9 +103,77 @@ void RemoveFailedOutput(const std::string& out, int writer) {
     RemovePageExport(out);
 }
 
-py::bytes ReportLineOf(const std::string& file, const std::string& status, size_t blocks, size_t pictures,
-                       size_t articles, int64_t ms, const std::string& error) {
-    return py::bytes(ReportLine({file, status, blocks, pictures, articles, ms, error}));
+py::bytes ReportLineOf(const std::string& file, const std::string& status, int64_t blocks, int64_t pictures,
+                       int64_t articles, int64_t ms, const std::string& error) {
+    return py::bytes(ReportLine({file, status, blocks, pictures, articles, ms, error, {}, {}}));
+}
+
+// An archive run as the Dask client holds it: the editions, each page's job for a
+// worker, the report's lines, and the package assembled after.
+class ArchiveRun {
+public:
+    ArchiveRun(const std::vector<std::string>& sources, const std::string& out, const std::string& baseUrl,
+               const std::string& title, bool pageXml, bool group, bool resourceLookup,
+               const std::string& imageFolders) {
+        ArchiveSettings settings{sources, out, baseUrl, title, pageXml, group, resourceLookup, imageFolders};
+        std::string error;
+        if (!plan_.Make(settings, error)) throw PageFailure{error, E_FAIL};
+    }
+
+    size_t PageCount() const { return plan_.PageCount(); }
+    size_t EditionCount() const { return plan_.Editions().size(); }
+    // Bytes: a page's path may not be UTF-8.
+    py::bytes Job(size_t page) const { return py::bytes(PageJobJson(plan_.Job(Checked(page)))); }
+    bool UpToDate(size_t page) const { return plan_.UpToDate(Checked(page)); }
+
+    int OpenReport(bool resume) const {
+        std::string error;
+        int fd = ::OpenReport(plan_.ReportPath(), resume, error);
+        if (fd < 0) throw PageFailure{error, E_FAIL};
+        return fd;
+    }
+
+    py::bytes ReportLine(size_t page, const std::string& status, int64_t ms, const std::string& error) const {
+        return py::bytes(::ReportLine(plan_.ReportOf(Checked(page), status, ms, error)));
+    }
+
+    void Finish(double seconds) {
+        std::string error;
+        bool whole;
+        {
+            py::gil_scoped_release unlocked;
+            whole = plan_.Finish(seconds, error);
+        }
+        if (!whole) throw PageFailure{error, E_FAIL};
+    }
+
+private:
+    size_t Checked(size_t page) const {
+        if (page >= plan_.PageCount()) throw py::index_error("no page " + std::to_string(page));
+        return page;
+    }
+
+    ArchivePlan plan_;
+};
+
+PageJob JobOf(const std::string& json) {
+    std::optional<PageJob> job = ParsePageJob(json);
+    if (!job) throw py::value_error("not an archive page job");
+    return *job;
+}
+
+// The page's entry written into the package: raises kestrum.Error when it cannot be.
+void ArchiveOnePage(const std::string& json) {
+    PageJob job = JobOf(json);
+    py::gil_scoped_release unlocked;
+    PageResult result;
+    std::string error;
+    if (!ArchivePage(job, result, error)) throw PageFailure{error, E_FAIL};
+}
+
+void DiscardPage(const std::string& json, int writer) {
+    PageJob job = JobOf(json);
+    RemovePageFiles(job, writer);
 }
 
 }  // namespace
@@ -140,4 +209,20 @@ PYBIND11_MODULE(_kestrum, m) {
     m.def("workers_that_fit", &WorkersThatFit, "wanted"_a, "page_bytes"_a, "available"_a,
           "How many pages may be read at once in the memory available.");
     m.def("available_memory", &AvailableMemory, "The memory available for new work, 0 when unknown.");
+    py::class_<ArchiveRun>(m, "ArchiveRun", "An archive run: its editions and pages, its report, its package.")
+        .def(py::init<const std::vector<std::string>&, const std::string&, const std::string&, const std::string&, bool,
+                      bool, bool, const std::string&>(),
+             "sources"_a, "out"_a, "base_url"_a, "title"_a, "page_xml"_a, "group"_a, "resource_lookup"_a,
+             "image_folders"_a)
+        .def_property_readonly("page_count", &ArchiveRun::PageCount)
+        .def_property_readonly("edition_count", &ArchiveRun::EditionCount)
+        .def("job", &ArchiveRun::Job, "page"_a, "The page's job, for archive_page in a worker.")
+        .def("up_to_date", &ArchiveRun::UpToDate, "page"_a)
+        .def("open_report", &ArchiveRun::OpenReport, "resume"_a, "The report's file descriptor, for appending.")
+        .def("report_line", &ArchiveRun::ReportLine, "page"_a, "status"_a, "ms"_a, "error"_a)
+        .def("finish", &ArchiveRun::Finish, "seconds"_a,
+             "Assembles the editions, writes the collection and the HTML report.");
+    m.def("archive_page", &ArchiveOnePage, "job"_a, "Writes one page's entry into the package.");
+    m.def("discard_page", &DiscardPage, "job"_a, "writer"_a,
+          "Removes a page's entry, and what the process `writer` left of it.");
 }

@@ -5,7 +5,8 @@ Each thread that reads pages has one such process, started at its first page and
 page after page: starting an interpreter costs more than most pages take. The process is
 a fresh interpreter (``python3 -m kestrum.page_process``), never a fork of the worker:
 a fork of a threaded Dask worker would hold copies of locks other threads held at that
-moment. A request is one JSON line (file, out, format, settings) on its standard input.
+moment. A request is one JSON line on its standard input: a page's file, output, format and
+settings, or an archive page's job.
 The process answers "+" as it takes the request, which tells a process that was gone
 before the page from a page that killed it, and then the page's outcome as one JSON line.
 """
@@ -49,7 +50,23 @@ def write_page(file, out, format, settings):
         return outcome("failed", error=error.message)
 
 
-def serve(write=write_page):
+def _archive_page(job):
+    try:
+        _kestrum.archive_page(job)
+        return outcome("ok")
+    except kestrum.Error as error:
+        return outcome("failed", error=error.message)
+
+
+def answer(request):
+    """The outcome of one request: an archive's page comes as its job, an export's as
+    its file, output and settings."""
+    if "job" in request:
+        return _archive_page(request["job"].encode("utf-8", "surrogateescape"))
+    return write_page(**request)
+
+
+def serve(answer=answer):
     """Answers the requests on standard input until it ends (the worker went away)."""
     # The answers go to the standard output as it was at the start; anything else that
     # prints goes to the standard error.
@@ -58,7 +75,7 @@ def serve(write=write_page):
     for request in sys.stdin.buffer:
         answers.write(b"+")
         answers.flush()
-        answers.write(json.dumps(write(**json.loads(request))).encode() + b"\n")
+        answers.write(json.dumps(answer(json.loads(request))).encode() + b"\n")
         answers.flush()
 
 
@@ -142,11 +159,9 @@ def _page_process():
     return process
 
 
-def run_page(file, out, format, settings, timeout):
-    """Reads one page and writes its output in this thread's page process; the report
-    line's values without ``file``."""
-    start = time.monotonic()
-    request = json.dumps({"file": file, "out": out, "format": format, "settings": settings}).encode() + b"\n"
+def _ask(request, timeout):
+    """The outcome of ``request`` in this thread's page process, and that process."""
+    request = json.dumps(request).encode() + b"\n"
     for _ in range(2):
         process = _page_process()
         try:
@@ -160,10 +175,30 @@ def run_page(file, out, format, settings, timeout):
             # Left with its answer untaken, the process would give it for the next page.
             process.end()
             raise
+    return result, process
+
+
+def run_page(file, out, format, settings, timeout):
+    """Reads one page and writes its output in this thread's page process; the report
+    line's values without ``file``."""
+    start = time.monotonic()
+    result, process = _ask({"file": file, "out": out, "format": format, "settings": settings}, timeout)
     if result["status"] != "ok":
         # A page that did not finish leaves no output: neither its own half, nor the
         # output an earlier run wrote for it.
         _kestrum.remove_failed_output(os.fsencode(out), process.pid)
+    result["ms"] = int((time.monotonic() - start) * 1000)
+    return result
+
+
+def run_archive_page(job, timeout):
+    """Writes one page's entry into an archive package in this thread's page process
+    (``job`` as ``_kestrum.ArchiveRun.job`` gives it); the page's outcome. A page that
+    does not finish leaves nothing of its entry."""
+    start = time.monotonic()
+    result, process = _ask({"job": job.decode("utf-8", "surrogateescape")}, timeout)
+    if result["status"] != "ok":
+        _kestrum.discard_page(job, process.pid)
     result["ms"] = int((time.monotonic() - start) * 1000)
     return result
 

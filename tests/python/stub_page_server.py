@@ -27,4 +27,4 @@ def write(file, out, format, settings):
 
 
 if __name__ == "__main__":
-    page_process.serve(write)
+    page_process.serve(lambda request: write(**request))
