@@ -107,10 +107,7 @@ bool CopyToStream(const std::string& from, const std::string& path, std::string&
     return whole;
 }
 
-}  // namespace
-
-bool WriteOutputFileBy(const std::string& path, const FillFile& fill, std::string& error) {
-    error.clear();
+bool WriteBy(const std::string& path, const FillFile& fill, std::string& error) {
     mode_t mode = 0;
     const Target target = TargetAt(path, mode, error);
     if (target == Target::kRefused) return false;
@@ -132,6 +129,16 @@ bool WriteOutputFileBy(const std::string& path, const FillFile& fill, std::strin
         unlink(temporary.c_str());
     }
     return written;
+}
+
+}  // namespace
+
+// `error` is set on failure only: a caller may gather several outputs' outcomes into one.
+bool WriteOutputFileBy(const std::string& path, const FillFile& fill, std::string& error) {
+    std::string why;
+    if (WriteBy(path, fill, why)) return true;
+    error = why;
+    return false;
 }
 
 bool WriteOutputFile(const std::string& path, std::string_view bytes, std::string& error) {

@@ -80,7 +80,7 @@ std::string ExportSuffix(const std::string& format) {
     return format == "page" ? ".page.xml" : format == "alto" ? ".alto.xml" : ".json";
 }
 
-bool WritePageExport(const PageSession& session, const ExportTargets& targets, std::string& error) {
+bool WritePageExport(PageSession& session, const ExportTargets& targets, std::string& error) {
     const PageOptions& options = session.Options();
     PageDoc doc = session.Doc();
     std::vector<CommandInput> inputs = PageInputs(options);
@@ -103,6 +103,9 @@ bool WritePageExport(const PageSession& session, const ExportTargets& targets, s
         }
         if (!WriteOutputFile(copy.to, bytes, error)) return false;
     }
+    // The document is all that is left to write: the component's page goes first, so
+    // that it is not held beside the output being made.
+    session.ReleasePage();
     if (!WriteOutputFile(targets.out, ExportText(doc, targets.format, options.pageImage), error)) return false;
     return targets.mets.empty() ||
            WriteOutputFile(targets.mets, MetsXml(doc, AltoHref(targets.out, targets.mets)), error);

@@ -321,5 +321,35 @@ TEST(CliArchive, BadUsageAndSourcesThatCannotBeArchivedExit2) {
     }
 }
 
+// Hostile names and files in the package: a page named in GBK bytes is archived and, on
+// --resume, known as done from its record; a link at a package file is refused, and the
+// file it points to is left as it was.
+TEST(CliArchive, HostileNamesAndLinksInThePackage) {
+    TempDir dir;
+    fs::create_directories(dir.File("src/paper/2026-12-10"));
+    // 中.ps in GBK bytes (a fixture page's own names are written as UTF-8).
+    fs::rename(testing::WritePsExportPage(dir, "src/paper/2026-12-10/p.ps"),
+               dir.File("src/paper/2026-12-10/\xD6\xD0.ps"));
+    const std::string src = dir.File("src"), pkg = dir.File("pkg");
+    testing::RunResult first = RunCli("archive " + src + " --out " + pkg);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    testing::RunResult again = RunCli("archive " + src + " --out " + pkg + " --resume");
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(SummaryOf(again.err, "archive"), "archive: 1 pages, 0 ok, 0 failed, 0 timed out, 0 crashed, 1 skipped");
+    const std::string report = ReadFile(pkg + "/report.jsonl");
+    EXPECT_NE(report.find("2026-12-10/\\\\xd6\\\\xd0.ps\""), std::string::npos) << report;
+    EXPECT_EQ(PackageProblems(pkg), "");
+
+    const std::string mets = pkg + "/paper/2026-12-10/mets.xml";
+    const std::string mine = dir.Write("mine.txt", "the user's own");
+    fs::remove(mets);
+    fs::create_symlink(mine, mets);
+    testing::RunResult linked = RunCli("archive " + src + " --out " + pkg);
+    EXPECT_NE(linked.exitCode, 0);
+    EXPECT_NE(linked.err.find("cannot write " + mets), std::string::npos) << linked.err;
+    EXPECT_EQ(ReadFile(mine), "the user's own");
+    EXPECT_TRUE(fs::is_symlink(mets));
+}
+
 }  // namespace
 }  // namespace kestrum

@@ -37,7 +37,9 @@ struct TextCase {
     std::string terminal;  // TerminalText
 };
 
-TEST(EscapedName, ValidUtf8WhateverTheBytesAndNeverTwoAlike) {
+// Records the host reads back (an archive's jobs and results) hold names escaped, and
+// must give the bytes on disk again.
+TEST(EscapedName, ValidUtf8WhateverTheBytesAndNeverTwoAlikeAndReadBack) {
     const TextCase cases[] = {
         {"UTF-8 as it is", "a/\xE5\x9B\xBE.ps", "a/\xE5\x9B\xBE.ps", "a/\xE5\x9B\xBE.ps"},
         {"GBK bytes", "p\xD6\xD0.ps", "p\\xd6\\xd0.ps", "p\\xd6\\xd0.ps"},
@@ -54,6 +56,7 @@ TEST(EscapedName, ValidUtf8WhateverTheBytesAndNeverTwoAlike) {
     for (const auto& c : cases) {
         EXPECT_EQ(EscapedName(c.bytes), c.escaped) << c.name;
         EXPECT_EQ(TerminalText(c.bytes), c.terminal) << c.name;
+        EXPECT_EQ(UnescapedName(c.escaped), c.bytes) << c.name;
     }
 }
 
