@@ -49,6 +49,30 @@ const std::vector<Command>& Commands() {
          "past SECONDS (60 by default) is stopped; --resume skips the pages the report has as ok.\n"
          "Exits 0 when every page is ok, 1 when any is not, 2 on bad usage or an unusable DIR.\n" KESTRUM_PAGE_OPTIONS,
          RunBatch},
+        {"index",
+         {0, false, false, true},
+         "usage: kestrum index DIR\n"
+         "Indexes the text of the archive package DIR for search, into DIR/search.sqlite: every line\n"
+         "and article, found by any part of a word (Chinese too) and whatever the case. Again after\n"
+         "the package changed, only its changed editions are read. Exits 0 when every page is\n"
+         "indexed, 1 when a page could not be read (it is named), 2 on an error.\n",
+         RunIndex},
+        {"search",
+         {1, false, false, true, true},
+         "usage: kestrum search DIR QUERY [--json] [--limit N]\n"
+         "Searches the package DIR (indexed with kestrum index) for articles holding every word of\n"
+         "QUERY (\"a phrase\" in quotes is one word), those with them in their title first, and\n"
+         "shows N of them (20 by default): edition, date, page, title and the words around the hit\n"
+         "[marked], or with --json one JSON document. Exits 0 with hits, 1 without, 2 on an error.\n",
+         RunSearch},
+        {"serve",
+         {0, false, false, true, false, true},
+         "usage: kestrum serve DIR [--host 127.0.0.1] [--port 8080]\n"
+         "Serves the package DIR read-only over HTTP for IIIF viewers: the collection and manifests\n"
+         "(ids on this server), images, ALTO and pictures, the IIIF Image API and Content Search\n"
+         "(with kestrum index), and at / a viewer of the collection with its search. Port 0 takes\n"
+         "any free port; the address is printed. Stops on Ctrl-C or SIGTERM.\n",
+         RunServe},
     };
     return commands;
 }

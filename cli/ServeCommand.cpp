@@ -1,0 +1,3 @@
+#include "Commands.h"
+
+int RunServe(const CommandArgs&) { return 2; }
