@@ -26,12 +26,6 @@ bool DepthWithin(const json& value, int levels) {
     return true;
 }
 
-std::string StringOf(const json& object, const char* key) {
-    if (!object.is_object()) return {};
-    auto found = object.find(key);
-    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
 int SizeOf(const json& object, const char* key) {
     auto found = object.find(key);
     if (found == object.end() || !found->is_number_integer()) return 0;
@@ -69,11 +63,17 @@ std::string StemOf(const std::string& path) {
 }
 
 bool IsAlto(const json& resource) {
-    return StringOf(resource, "format") == "application/xml+alto" ||
-           StringOf(resource, "profile").find("/standards/alto/") != std::string::npos;
+    return JsonString(resource, "format") == "application/xml+alto" ||
+           JsonString(resource, "profile").find("/standards/alto/") != std::string::npos;
 }
 
 }  // namespace
+
+std::string JsonString(const json& object, const char* key) {
+    if (!object.is_object()) return {};
+    auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
 
 bool ReadJsonFile(const std::filesystem::path& file, json& out, std::string& error) {
     std::error_code sizeError;
@@ -118,8 +118,8 @@ std::string LabelText(const json& label) {
 bool Package::ReadCollection(std::string& error) {
     json collection;
     if (!ReadJsonFile(root_ / std::string(kCollectionFile), collection, error)) return false;
-    std::string id = StringOf(collection, "id");
-    if (StringOf(collection, "type") != "Collection" || id.size() <= kCollectionFile.size() ||
+    std::string id = JsonString(collection, "id");
+    if (JsonString(collection, "type") != "Collection" || id.size() <= kCollectionFile.size() ||
         id.substr(id.size() - kCollectionFile.size()) != kCollectionFile ||
         id[id.size() - kCollectionFile.size() - 1] != '/') {
         error = (root_ / std::string(kCollectionFile)).string() +
@@ -129,8 +129,8 @@ bool Package::ReadCollection(std::string& error) {
     base_ = id.substr(0, id.size() - kCollectionFile.size());
     manifests_.clear();
     for (const json& item : Listed(collection, "items")) {
-        if (StringOf(item, "type") != "Manifest") continue;
-        if (auto path = PackagePathOfId(StringOf(item, "id"), base_)) manifests_.push_back(*path);
+        if (JsonString(item, "type") != "Manifest") continue;
+        if (auto path = PackagePathOfId(JsonString(item, "id"), base_)) manifests_.push_back(*path);
     }
     return true;
 }
@@ -146,16 +146,16 @@ bool Package::ReadEdition(const std::string& manifestPath, PackageEdition& editi
     }
     json manifest;
     if (!ReadJsonFile(*file, manifest, error)) return false;
-    if (StringOf(manifest, "type") != "Manifest") {
+    if (JsonString(manifest, "type") != "Manifest") {
         error = file->string() + " is not a IIIF manifest";
         return false;
     }
     edition.label = LabelText(manifest.value("label", json()));
-    edition.date = DateOf(StringOf(manifest, "navDate"));
+    edition.date = DateOf(JsonString(manifest, "navDate"));
     for (const json& canvas : Listed(manifest, "items")) {
-        if (StringOf(canvas, "type") != "Canvas") continue;
+        if (JsonString(canvas, "type") != "Canvas") continue;
         PackagePage page;
-        std::string canvasId = StringOf(canvas, "id");
+        std::string canvasId = JsonString(canvas, "id");
         auto canvasPath = PackagePathOfId(canvasId, base_);
         page.canvas = canvasPath ? canvasId.substr(base_.size()) : canvasId;
         page.label = LabelText(canvas.value("label", json()));
@@ -163,16 +163,16 @@ bool Package::ReadEdition(const std::string& manifestPath, PackageEdition& editi
         page.height = SizeOf(canvas, "height");
         for (const json& annotationPage : Listed(canvas, "items")) {
             for (const json& annotation : Listed(annotationPage, "items")) {
-                if (StringOf(annotation, "motivation") != "painting" || !page.image.empty()) continue;
+                if (JsonString(annotation, "motivation") != "painting" || !page.image.empty()) continue;
                 for (const json& body : Listed(annotation, "body")) {
-                    if (StringOf(body, "type") != "Image") continue;
-                    if (auto image = PackagePathOfId(StringOf(body, "id"), base_)) page.image = *image;
+                    if (JsonString(body, "type") != "Image") continue;
+                    if (auto image = PackagePathOfId(JsonString(body, "id"), base_)) page.image = *image;
                 }
             }
         }
         for (const json& seeAlso : Listed(canvas, "seeAlso")) {
             if (!IsAlto(seeAlso)) continue;
-            if (auto alto = PackagePathOfId(StringOf(seeAlso, "id"), base_)) page.alto = *alto;
+            if (auto alto = PackagePathOfId(JsonString(seeAlso, "id"), base_)) page.alto = *alto;
         }
         if (page.image.empty()) continue;  // a canvas without a package image is nothing to read
         page.name = canvasPath ? LastSegment(*canvasPath) : StemOf(page.image);

@@ -32,6 +32,8 @@ struct PackageEdition {
 
 inline constexpr uintmax_t kMaxJsonBytes = 64u << 20;
 
+// The string at `key` of a JSON object, "" when it is not one.
+std::string JsonString(const nlohmann::json& object, const char* key);
 // Reads a JSON file of at most kMaxJsonBytes; false with the reason otherwise.
 bool ReadJsonFile(const std::filesystem::path& file, nlohmann::json& json, std::string& error);
 // The text of a IIIF label: a plain string, or a language map's first value ("none" first).
