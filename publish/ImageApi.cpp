@@ -189,7 +189,8 @@ bool PlanImage(const ImageRequest& request, int width, int height, ImagePlan& pl
         double fit = std::min(
             {kMaxImageSide / regionW, kMaxImageSide / regionH, std::sqrt(kMaxImageArea / (regionW * regionH))});
         double scale = request.upscale ? fit : std::min(1.0, fit);
-        w = regionW * scale, h = regionH * scale;
+        // Down, not to the nearest, so that rounding never takes it past a limit.
+        w = std::max(1.0, std::floor(regionW * scale)), h = std::max(1.0, std::floor(regionH * scale));
         break;
     }
     case Size::Width:

@@ -58,13 +58,13 @@ bool ParseQuery(std::string_view text, Query& query, std::string& error) {
     return true;
 }
 
-std::string MatchExpression(const Query& query, bool titleOnly) {
+std::string MatchExpression(const Query& query) {
     std::string all;
     for (const std::u32string& term : query.terms) {
         if (!all.empty()) all += " AND ";
         all += QuotedPhrase(term);
     }
-    return titleOnly ? "{title} : (" + all + ")" : all;
+    return all;
 }
 
 }  // namespace kestrum::publish

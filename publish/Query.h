@@ -19,8 +19,7 @@ inline constexpr size_t kMaxTermLength = 200;  // characters
 // False, with the reason, for a query without terms or past the limits above.
 bool ParseQuery(std::string_view text, Query& query, std::string& error);
 
-// The FTS5 expression of the query: every term as a quoted phrase, all required, in
-// the title column only when `titleOnly`.
-std::string MatchExpression(const Query& query, bool titleOnly);
+// The FTS5 expression of the query: every term as a quoted phrase, all required.
+std::string MatchExpression(const Query& query);
 
 }  // namespace kestrum::publish

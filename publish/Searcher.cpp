@@ -152,7 +152,7 @@ bool Searcher::Search(const Query& query, const SearchScope& scope, std::vector<
         s.edition.Reset();
         if (!known) return true;
     }
-    const std::string match = MatchExpression(query, false);
+    const std::string match = MatchExpression(query);
     const size_t wanted = scope.offset + scope.limit + 1;  // one more tells whether more follow
 
     // Title hits, from the titles' own index.

@@ -278,6 +278,11 @@ bool Server::Start(std::string& error) {
         error = "cannot start libvips";
         return false;
     }
+    // Not httplib's SO_REUSEPORT: a second server on our port must fail, not share it.
+    s.http.set_socket_options([](int socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     s.http.set_keep_alive_max_count(kKeepAliveRequests);
     s.http.set_payload_max_length(kMaxRequestBody);
     s.http.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
