@@ -14,6 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <charconv>
 #include <fstream>
 #include <map>
@@ -264,6 +266,7 @@ struct Server::State {
     std::string bound;  // our address as bound
     httplib::Server http;
     std::thread listener;
+    std::atomic<bool> listenerEnded{false};
 };
 
 Server::Server(ServeOptions options) : state_(std::make_unique<State>(std::move(options))) {}
@@ -309,7 +312,12 @@ bool Server::Start(std::string& error) {
     }
     std::string host = s.options.host.find(':') != std::string::npos ? "[" + s.options.host + "]" : s.options.host;
     s.bound = "http://" + host + ":" + std::to_string(port) + "/";
-    s.listener = std::thread([&s] { s.http.listen_after_bind(); });
+    // Serving before Start returns: a Stop that came before the loop began would not end it.
+    s.listener = std::thread([&s] {
+        s.http.listen_after_bind();
+        s.listenerEnded = true;
+    });
+    while (!s.http.is_running() && !s.listenerEnded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
