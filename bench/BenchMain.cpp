@@ -1,10 +1,13 @@
 // The benchmarks' program; `--write-large-page PATH` writes the large page to a file
-// instead, for timing the command line on it from outside.
+// instead, and `--write-archive-pages FOLDER N` N realistic pages filed as editions,
+// for timing the command line on them from outside.
+#include "bench/ArchivePages.h"
 #include "bench/LargePsPage.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -14,6 +17,11 @@ int main(int argc, char** argv) {
         out << kestrum::bench::MakeLargePage();
         if (out.flush()) return 0;
         std::fprintf(stderr, "kestrum_bench: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--write-archive-pages") == 0) {
+        if (kestrum::bench::WriteArchivePages(argv[2], std::atoi(argv[3]))) return 0;
+        std::fprintf(stderr, "kestrum_bench: cannot write the pages into %s\n", argv[2]);
         return 1;
     }
     benchmark::Initialize(&argc, argv);

@@ -22,6 +22,7 @@ bool PortNumber(const std::string& text, unsigned& into) {
 
 bool ParseArgs(int argc, char** argv, const CommandSyntax& syntax, CommandArgs& args) {
     std::vector<std::string> files;
+    const bool runsPages = syntax.batch || syntax.archive;
     for (int i = 0; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](std::string& into) {
@@ -38,19 +39,25 @@ bool ParseArgs(int argc, char** argv, const CommandSyntax& syntax, CommandArgs& 
             args.page.resourceLookup = true;
         } else if (arg == "--image-folders") {
             ok = value(args.page.imageFolders);
-        } else if (arg == "--page-image") {
+        } else if (!syntax.archive && arg == "--page-image") {
             ok = value(args.page.pageImage);
-        } else if (arg == "--label") {
+        } else if (!syntax.archive && arg == "--label") {
             ok = value(args.page.label);
         } else if ((syntax.formatOptions || syntax.batch) && arg == "--format") {
             ok = value(args.format) && (args.format == "json" || args.format == "page" || args.format == "alto");
-        } else if (syntax.batch && arg == "--out") {
+        } else if (runsPages && arg == "--out") {
             ok = value(args.outFolder) && !args.outFolder.empty();
-        } else if (syntax.batch && (arg == "--jobs" || arg == "--timeout")) {
+        } else if (runsPages && (arg == "--jobs" || arg == "--timeout")) {
             std::string number;
             ok = value(number) && PositiveNumber(number, arg == "--jobs" ? args.jobs : args.timeout);
-        } else if (syntax.batch && arg == "--resume") {
+        } else if (runsPages && arg == "--resume") {
             args.resume = true;
+        } else if (syntax.archive && arg == "--base-url") {
+            ok = value(args.baseUrl) && !args.baseUrl.empty();
+        } else if (syntax.archive && arg == "--title") {
+            ok = value(args.title);
+        } else if (syntax.archive && arg == "--page-xml") {
+            args.pageXml = true;
         } else if (syntax.searchOptions && arg == "--json") {
             args.json = true;
         } else if (syntax.searchOptions && arg == "--limit") {
@@ -78,7 +85,7 @@ bool ParseArgs(int argc, char** argv, const CommandSyntax& syntax, CommandArgs& 
                            args.page.pageImage != none.pageImage || args.page.label != none.label)) {
         return false;
     }
-    if (syntax.batch) {
+    if (runsPages) {
         args.positional = files;
         return !files.empty() && !args.outFolder.empty();
     }

@@ -19,6 +19,10 @@ struct CommandArgs {
     unsigned jobs = 0;      // --jobs, 0 for one per core
     unsigned timeout = 60;  // --timeout, seconds a page may take
     bool resume = false;    // --resume
+    // An archive's own options; its SRC folders are all in `positional`.
+    std::string baseUrl;   // --base-url
+    std::string title;     // --title
+    bool pageXml = false;  // --page-xml
     // Publishing's options; the package folder is page.file, search's query positional[0].
     bool json = false;               // --json
     unsigned limit = 20;             // --limit, hits shown
@@ -30,7 +34,9 @@ struct CommandArgs {
 struct CommandSyntax {
     size_t outputs = 0;  // positional arguments after FILE
     bool formatOptions = false;
-    bool batch = false;          // FILE and FOLDER arguments, one or more, and the batch options
+    bool batch = false;    // FILE and FOLDER arguments, one or more, and the batch options
+    bool archive = false;  // SRC folders, one or more, the batch options but --format, and the archive's own;
+                           // no --page-image or --label (each page has its own)
     bool publish = false;        // a package folder instead of a page: no page options
     bool searchOptions = false;  // --json, --limit
     bool serveOptions = false;   // --host, --port

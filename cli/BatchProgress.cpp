@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-BatchProgress::BatchProgress(size_t total, size_t skipped, bool terminal)
-    : total_(total), done_(skipped), terminal_(terminal) {}
+BatchProgress::BatchProgress(size_t total, size_t skipped, bool terminal, const char* name)
+    : total_(total), done_(skipped), terminal_(terminal), name_(name) {}
 
 double BatchProgress::Seconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
@@ -15,7 +15,7 @@ double BatchProgress::PagesPerSecond() const {
 }
 
 void BatchProgress::Started(const std::string& file, pid_t worker) {
-    if (!terminal_) std::fprintf(stderr, "batch: start %s (worker %d)\n", file.c_str(), static_cast<int>(worker));
+    if (!terminal_) std::fprintf(stderr, "%s: start %s (worker %d)\n", name_, file.c_str(), static_cast<int>(worker));
 }
 
 void BatchProgress::Finished(const std::string& file, const std::string& status, int64_t ms, const std::string& error) {
@@ -24,7 +24,7 @@ void BatchProgress::Finished(const std::string& file, const std::string& status,
     // A page that went wrong is named on a terminal too, above the redrawn line.
     if (terminal_ && status == "ok") return Redraw();
     if (terminal_) std::fputs("\r\033[K", stderr);
-    std::fprintf(stderr, "batch: [%zu/%zu] %s %s (%lld ms)%s%s\n", done_, total_, status.c_str(), file.c_str(),
+    std::fprintf(stderr, "%s: [%zu/%zu] %s %s (%lld ms)%s%s\n", name_, done_, total_, status.c_str(), file.c_str(),
                  static_cast<long long>(ms), error.empty() ? "" : ": ", error.c_str());
     if (terminal_) Redraw();
 }

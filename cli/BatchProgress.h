@@ -9,7 +9,8 @@
 
 class BatchProgress {
 public:
-    BatchProgress(size_t total, size_t skipped, bool terminal);
+    // `name` starts each plain line: the command's.
+    BatchProgress(size_t total, size_t skipped, bool terminal, const char* name = "batch");
 
     void Started(const std::string& file, pid_t worker);
     void Finished(const std::string& file, const std::string& status, int64_t ms, const std::string& error);
@@ -27,5 +28,6 @@ private:
     size_t done_;
     size_t ran_ = 0;
     bool terminal_;
+    const char* name_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };

@@ -1,6 +1,6 @@
 #include "BatchReport.h"
 
-#include "host/Json.h"
+#include "archive/ArchiveReport.h"
 
 #include <charconv>
 #include <fstream>
@@ -69,20 +69,15 @@ bool StringValue(const std::string& line, const std::string& key, std::string& v
 }  // namespace
 
 std::string ReportLine(const PageReport& page) {
-    std::string line;
-    JsonWriter json(line);
-    json.BeginObject().Key("file").String(page.file).Key("status").String(page.status);
-    json.Key("blocks")
-        .Integer(static_cast<int64_t>(page.blocks))
-        .Key("pictures")
-        .Integer(static_cast<int64_t>(page.pictures));
-    json.Key("articles").Integer(static_cast<int64_t>(page.articles)).Key("ms").Integer(page.ms).Key("error");
-    if (page.status == "ok")
-        json.Null();
-    else
-        json.String(page.error);
-    json.EndObject();
-    return line + "\n";
+    return ReportLine(PageReportLine{{},
+                                     {},
+                                     page.file,
+                                     page.status,
+                                     static_cast<int64_t>(page.blocks),
+                                     static_cast<int64_t>(page.pictures),
+                                     static_cast<int64_t>(page.articles),
+                                     page.ms,
+                                     page.error});
 }
 
 std::set<std::string> PagesDoneIn(const std::string& reportPath) {

@@ -49,8 +49,25 @@ const std::vector<Command>& Commands() {
          "past SECONDS (60 by default) is stopped; --resume skips the pages the report has as ok.\n"
          "Exits 0 when every page is ok, 1 when any is not, 2 on bad usage or an unusable DIR.\n" KESTRUM_PAGE_OPTIONS,
          RunBatch},
-        {"index",
+        {"archive",
          {0, false, false, true},
+         "usage: kestrum archive SRC... --out DIR [--base-url URL] [--title TEXT] [--jobs N] [--timeout SECONDS]\n"
+         "                       [--resume] [--page-xml] [--group] [--resource-lookup] [--image-folders LIST]\n"
+         "Makes a package of the editions under the SRC folders (an edition is a folder holding .ps or .s2\n"
+         "pages, taken in natural order; its date comes from its path, its title from --title or its top\n"
+         "folder). Each page runs in a worker process of its own, N at a time, and gets DIR/EDITION/\n"
+         "images/PAGE.jpg (its preview beside it, or the proof drawn), alto/PAGE.xml (and page/PAGE.xml\n"
+         "with --page-xml) and copies of its pictures in pictures/PAGE/; each edition a METS file and a\n"
+         "IIIF manifest; DIR a IIIF collection.json (ids under URL, http://127.0.0.1:8080/ by default),\n"
+         "report.jsonl (a line per page) and report.html. Pictures are looked up beside the page, then in\n"
+         "--image-folders. --resume skips the pages whose files are all there and newer than the page.\n"
+         "Exits 0 when every page is in the package, 1 when any is not, 2 on bad usage or an unusable DIR.\n"
+         "  --group              group an S2 page's blocks into articles\n"
+         "  --resource-lookup    match picture names against the page's resource list\n"
+         "  --image-folders LIST picture folders, ';'-separated (*DIR: with subfolders)\n",
+         RunArchive},
+        {"index",
+         {.publish = true},
          "usage: kestrum index DIR\n"
          "Indexes the text of the archive package DIR for search, into DIR/search.sqlite: every line\n"
          "and article, found by any part of a word (Chinese too) and whatever the case. Again after\n"
@@ -58,7 +75,7 @@ const std::vector<Command>& Commands() {
          "indexed, 1 when a page could not be read (it is named), 2 on an error.\n",
          RunIndex},
         {"search",
-         {1, false, false, true, true},
+         {.outputs = 1, .publish = true, .searchOptions = true},
          "usage: kestrum search DIR QUERY [--json] [--limit N]\n"
          "Searches the package DIR (indexed with kestrum index) for articles holding every word of\n"
          "QUERY (\"a phrase\" in quotes is one word), those with them in their title first, and\n"
@@ -66,7 +83,7 @@ const std::vector<Command>& Commands() {
          "[marked], or with --json one JSON document. Exits 0 with hits, 1 without, 2 on an error.\n",
          RunSearch},
         {"serve",
-         {0, false, false, true, false, true},
+         {.publish = true, .serveOptions = true},
          "usage: kestrum serve DIR [--host 127.0.0.1] [--port 8080]\n"
          "Serves the package DIR read-only over HTTP for IIIF viewers: the collection and manifests\n"
          "(ids on this server), images, ALTO and pictures, the IIIF Image API and Content Search\n"

@@ -23,6 +23,9 @@ int RunDib(const CommandArgs& args);
 int RunView(const CommandArgs& args);
 // 0 when every page is done, 1 when any page is not, 2 when OUT cannot hold the report.
 int RunBatch(const CommandArgs& args);
+// 0 when every page is in the package, 1 when any is not, 2 on bad usage, sources that
+// cannot be archived or an unusable DIR.
+int RunArchive(const CommandArgs& args);
 // Publishing a package: 0 done, 1 when pages could not be indexed or nothing was found,
 // 2 on an error.
 int RunIndex(const CommandArgs& args);

@@ -66,7 +66,11 @@ void WriteTextBlock(XmlWriter& xml, const PageRegion& region, const SpaceBox& bo
 }  // namespace
 
 std::string AltoXml(const PageDoc& doc, const std::string& pageImage) {
-    PageSpace space = SpaceOf(doc, pageImage);
+    return AltoXml(doc, SpaceOf(doc, pageImage), {});
+}
+
+std::string AltoXml(const PageDoc& doc, const PageSpace& space,
+                    const std::map<std::string, std::string>& pictureFiles) {
     PageRegions regions = ListRegions(doc);
     FontStyles styles(regions, space);
     std::string out;
@@ -95,6 +99,7 @@ std::string AltoXml(const PageDoc& doc, const std::string& pageImage) {
         } else {
             xml.Open("Illustration").Attr("ID", region.id);
             Position(xml, box);
+            if (auto file = pictureFiles.find(region.id); file != pictureFiles.end()) xml.Attr("FILEID", file->second);
             xml.Close();
         }
     }

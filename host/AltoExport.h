@@ -2,11 +2,17 @@
 #pragma once
 
 #include "PageDoc.h"
+#include "PageSpace.h"
 
+#include <map>
 #include <string>
 
 // `pageImage` is the preview image the host named, empty without one.
 std::string AltoXml(const PageDoc& doc, const std::string& pageImage);
+
+// The same in a space the host chose; each illustration names its picture file as
+// `pictureFiles` gives it by the illustration's ID.
+std::string AltoXml(const PageDoc& doc, const PageSpace& space, const std::map<std::string, std::string>& pictureFiles);
 
 // `altoHref` is where the METS file finds the ALTO file (a path relative to the METS file).
 std::string MetsXml(const PageDoc& doc, const std::string& altoHref);

@@ -104,6 +104,12 @@ JsonWriter& JsonWriter::Integer(int64_t value) {
     return *this;
 }
 
+JsonWriter& JsonWriter::Bool(bool value) {
+    BeforeValue();
+    out_ += value ? "true" : "false";
+    return *this;
+}
+
 JsonWriter& JsonWriter::Null() {
     BeforeValue();
     out_ += "null";

@@ -19,6 +19,7 @@ public:
     JsonWriter& String(std::string_view utf8);
     JsonWriter& Number(double value);
     JsonWriter& Integer(int64_t value);
+    JsonWriter& Bool(bool value);
     JsonWriter& Null();
 
 private:

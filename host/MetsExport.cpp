@@ -5,21 +5,8 @@
 
 namespace {
 
-const char* DivType(RegionRole role) {
-    switch (role) {
-    case RegionRole::kTitle:
-        return "HEADLINE";
-    case RegionRole::kPicture:
-        return "ILLUSTRATION";
-    case RegionRole::kCaption:
-        return "CAPTION";
-    default:
-        return "TEXTBLOCK";
-    }
-}
-
 void WriteRegionDiv(XmlWriter& xml, const PageRegion& region) {
-    xml.Open("div").Attr("ID", "log-" + region.id).Attr("TYPE", DivType(region.role));
+    xml.Open("div").Attr("ID", "log-" + region.id).Attr("TYPE", MetsDivType(region.role));
     xml.Open("fptr").Open("area").Attr("FILEID", "alto1").Attr("BEGIN", region.id).Attr("BETYPE", "IDREF");
     xml.Close().Close().Close();
 }

@@ -13,16 +13,38 @@ constexpr double kProofPixelsPerInch = 144;  // the component draws its proof at
 int32_t PageSpace::X(double pageX) const { return static_cast<int32_t>(std::trunc(pageX * scaleX)); }
 int32_t PageSpace::Y(double pageY) const { return static_cast<int32_t>(std::trunc(pageY * scaleY)); }
 
-PageSpace SpaceOf(const PageDoc& doc, const std::string& pageImage) {
+namespace {
+
+PageSpace FontSpaceOf(const PageDoc& doc) {
     PageSpace space;
-    PageInfoDoc page = doc.page.value_or(PageInfoDoc{});
-    bool postScript = doc.format == "ps";
-    if (postScript) {
+    if (doc.format == "ps") {
         space.fontScale = kPointsPerInch / kPageUnitsPerInch;
         space.fontSizes = "points (PostScript page units x 72 / 7420)";
     } else {
         space.fontSizes = "S2 units, as in the page file";
     }
+    return space;
+}
+
+}  // namespace
+
+PageSpace SpaceOfImage(const PageDoc& doc, const std::string& image, int32_t width, int32_t height) {
+    PageSpace space = FontSpaceOf(doc);
+    PageInfoDoc page = doc.page.value_or(PageInfoDoc{});
+    space.scaleX = page.width != 0 ? width / std::fabs(page.width) : 0;
+    space.scaleY = page.height != 0 ? height / std::fabs(page.height) : 0;
+    space.width = width;
+    space.height = height;
+    space.pixels = true;
+    space.image = image;
+    space.coordinates = "pixels of the page image " + image;
+    return space;
+}
+
+PageSpace SpaceOf(const PageDoc& doc, const std::string& pageImage) {
+    PageSpace space = FontSpaceOf(doc);
+    PageInfoDoc page = doc.page.value_or(PageInfoDoc{});
+    bool postScript = doc.format == "ps";
     if (page.imageWidth > 0 && page.imageHeight > 0 && page.width > 0 && page.height > 0) {
         space.scaleX = page.imageWidth / page.width;
         space.scaleY = page.imageHeight / page.height;

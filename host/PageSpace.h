@@ -24,3 +24,7 @@ struct PageSpace {
 
 // `pageImage` is the preview image the host named, empty without one.
 PageSpace SpaceOf(const PageDoc& doc, const std::string& pageImage);
+
+// The pixels of a page image the host wrote itself, `width` x `height`, named `image`
+// in the files; the page's size must be known.
+PageSpace SpaceOfImage(const PageDoc& doc, const std::string& image, int32_t width, int32_t height);

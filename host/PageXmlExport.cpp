@@ -94,8 +94,9 @@ void WriteRegion(XmlWriter& xml, const PageRegion& region, const std::vector<Spa
 
 }  // namespace
 
-std::string PageXml(const PageDoc& doc, const std::string& pageImage) {
-    PageSpace space = SpaceOf(doc, pageImage);
+std::string PageXml(const PageDoc& doc, const std::string& pageImage) { return PageXml(doc, SpaceOf(doc, pageImage)); }
+
+std::string PageXml(const PageDoc& doc, const PageSpace& space) {
     PageRegions regions = ListRegions(doc);
     std::string out;
     XmlWriter xml(out);

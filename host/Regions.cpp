@@ -121,3 +121,16 @@ const char* RoleName(RegionRole role) {
     }
     return "other";
 }
+
+const char* MetsDivType(RegionRole role) {
+    switch (role) {
+    case RegionRole::kTitle:
+        return "HEADLINE";
+    case RegionRole::kPicture:
+        return "ILLUSTRATION";
+    case RegionRole::kCaption:
+        return "CAPTION";
+    default:
+        return "TEXTBLOCK";
+    }
+}

@@ -44,3 +44,6 @@ std::string ArticleSourceNote(const PageRegions& regions);
 
 // The role's name in the view and in CSS classes: "title", "body", "caption", "picture", "other".
 const char* RoleName(RegionRole role);
+
+// The role's METS division type: HEADLINE, TEXTBLOCK, ILLUSTRATION or CAPTION.
+const char* MetsDivType(RegionRole role);

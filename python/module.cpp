@@ -1,5 +1,6 @@
 // _kestrum: the page reader component for Python, a host like the command line. Pages
 // are read with the interpreter's lock released; Python objects are made only with it held.
+#include "archive/ArchivePlan.h"
 #include "host/AltoExport.h"
 #include "host/AltoHref.h"
 #include "host/JsonExport.h"
@@ -7,6 +8,7 @@
 #include "host/PageXmlExport.h"
 
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
 #include <cstdint>
 #include <optional>
@@ -87,6 +89,73 @@ void Render(const std::string& file, bool group, const std::string& pageImage, c
     if (!session->SavePageImage(jpegPath, error)) throw PageFailure{error, E_FAIL};
 }
 
+// An archive run as the Dask client holds it: the editions, each page's job for a
+// worker, the report's lines, and the package assembled after.
+class ArchiveRun {
+public:
+    ArchiveRun(const std::vector<std::string>& sources, const std::string& out, const std::string& baseUrl,
+               const std::string& title, bool pageXml, bool group, bool resourceLookup,
+               const std::string& imageFolders) {
+        ArchiveSettings settings{sources, out, baseUrl, title, pageXml, group, resourceLookup, imageFolders};
+        std::string error;
+        if (!plan_.Make(settings, error)) throw PageFailure{error, E_FAIL};
+    }
+
+    size_t PageCount() const { return plan_.PageCount(); }
+    size_t EditionCount() const { return plan_.Editions().size(); }
+    // Bytes: a page's path may not be UTF-8.
+    py::bytes Job(size_t page) const { return py::bytes(PageJobJson(plan_.Job(Checked(page)))); }
+    bool UpToDate(size_t page) const { return plan_.UpToDate(Checked(page)); }
+
+    int OpenReport(bool resume) const {
+        int fd = ::OpenReport(plan_.ReportPath(), resume);
+        if (fd < 0) throw PageFailure{"cannot write " + plan_.ReportPath(), E_FAIL};
+        return fd;
+    }
+
+    py::bytes ReportLine(size_t page, const std::string& status, int64_t ms, const std::string& error) const {
+        return py::bytes(::ReportLine(plan_.ReportOf(Checked(page), status, ms, error)));
+    }
+
+    void Finish(double seconds) {
+        std::string error;
+        bool whole;
+        {
+            py::gil_scoped_release unlocked;
+            whole = plan_.Finish(seconds, error);
+        }
+        if (!whole) throw PageFailure{error, E_FAIL};
+    }
+
+private:
+    size_t Checked(size_t page) const {
+        if (page >= plan_.PageCount()) throw py::index_error("no page " + std::to_string(page));
+        return page;
+    }
+
+    ArchivePlan plan_;
+};
+
+PageJob JobOf(const std::string& json) {
+    std::optional<PageJob> job = ParsePageJob(json);
+    if (!job) throw py::value_error("not an archive page job");
+    return *job;
+}
+
+// The page's entry written into the package: raises kestrum.Error when it cannot be.
+void ArchiveOnePage(const std::string& json) {
+    PageJob job = JobOf(json);
+    py::gil_scoped_release unlocked;
+    PageResult result;
+    std::string error;
+    if (!ArchivePage(job, result, error)) throw PageFailure{error, E_FAIL};
+}
+
+void DiscardPage(const std::string& json, int writer) {
+    PageJob job = JobOf(json);
+    RemovePageFiles(job, writer);
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_kestrum, m) {
@@ -108,4 +177,20 @@ PYBIND11_MODULE(_kestrum, m) {
           "The page document in one format: (text, METS text or None, text blocks, pictures, articles).");
     m.def("render", &Render, "file"_a, "group"_a, "page_image"_a, "image_folders"_a, "resource_lookup"_a, "label"_a,
           "jpeg"_a, "Writes the page image as a JPEG file.");
+    py::class_<ArchiveRun>(m, "ArchiveRun", "An archive run: its editions and pages, its report, its package.")
+        .def(py::init<const std::vector<std::string>&, const std::string&, const std::string&, const std::string&, bool,
+                      bool, bool, const std::string&>(),
+             "sources"_a, "out"_a, "base_url"_a, "title"_a, "page_xml"_a, "group"_a, "resource_lookup"_a,
+             "image_folders"_a)
+        .def_property_readonly("page_count", &ArchiveRun::PageCount)
+        .def_property_readonly("edition_count", &ArchiveRun::EditionCount)
+        .def("job", &ArchiveRun::Job, "page"_a, "The page's job, for archive_page in a worker.")
+        .def("up_to_date", &ArchiveRun::UpToDate, "page"_a)
+        .def("open_report", &ArchiveRun::OpenReport, "resume"_a, "The report's file descriptor, for appending.")
+        .def("report_line", &ArchiveRun::ReportLine, "page"_a, "status"_a, "ms"_a, "error"_a)
+        .def("finish", &ArchiveRun::Finish, "seconds"_a,
+             "Assembles the editions, writes the collection and the HTML report.");
+    m.def("archive_page", &ArchiveOnePage, "job"_a, "Writes one page's entry into the package.");
+    m.def("discard_page", &DiscardPage, "job"_a, "writer"_a,
+          "Removes a page's entry, and what the process `writer` left of it.");
 }

@@ -2,14 +2,16 @@
 # Sets up, builds, writes the example pages and exports each one: JSON, PAGE XML,
 # ALTO with its METS file, and the HTML view; every XML file is checked against the
 # schemas when a copy of shared/ lies beside the repository; then a batch over the
-# folder prints its summary and report.
+# folder prints its summary and report; then the example pages, filed as two editions
+# of a paper, are made into an archive package, and every file of it is validated and
+# every reference it holds resolved (scripts/check-package.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh build
 mkdir -p build/examples
 build/make_examples build/examples
-schemas=../shared/schemas
+schemas=${KESTRUM_SCHEMAS:-../shared/schemas}  # a copy of shared/ beside the repository
 for page in build/examples/*.ps build/examples/*.s2; do
   [ -e "$page" ] || continue
   options=()
@@ -23,6 +25,8 @@ for page in build/examples/*.ps build/examples/*.s2; do
     xmllint --noout --nonet --schema "$schemas/pagecontent-2019-07-15.xsd" "$page.page.xml"
     xmllint --noout --nonet --schema "$schemas/alto-4-4.xsd" "$page.alto.xml"
     xmllint --noout --nonet --schema "$schemas/mets-1.12.1.xsd" "$page.mets.xml"
+  else
+    echo "run-examples: no schemas at $schemas (a copy of shared/ beside the repository): not validated"
   fi
   head -c 400 "$page.json"
   echo
@@ -34,3 +38,19 @@ status=$?
 set -e
 cat build/examples-batch/report.jsonl
 [ "$status" -eq 0 ]
+
+# The example archive: the pages filed by paper and date, two editions, into a package.
+editions=build/example-editions
+rm -rf "$editions" build/example-archive
+mkdir -p "$editions/city-news/2026-12-10" "$editions/city-news/2026-12-11"
+cp build/examples/front-page.ps build/examples/news-page-grouped.s2 build/examples/flowers.jpg \
+  "$editions/city-news/2026-12-10/"
+cp build/examples/front-page.ps "$editions/city-news/2026-12-11/A1.ps"
+cp build/examples/news-page.s2 "$editions/city-news/2026-12-11/A2.s2"
+cp build/examples/flowers.jpg "$editions/city-news/2026-12-11/"
+build/kestrum archive "$editions" --out build/example-archive --group --page-xml
+echo "== build/example-archive: open build/example-archive/report.html; collection.json for a IIIF viewer"
+# Validated against the schemas when shared/ lies beside the repository; said plainly when not.
+python3=/usr/bin/python3
+[ -x "$python3" ] || python3=python3
+"$python3" scripts/check-package.py build/example-archive "$schemas"

@@ -4,14 +4,14 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config clang
+  cmake ninja-build g++ pkg-config clang clang-format clang-tidy
   libgtest-dev googletest libbenchmark-dev
   libcairo2-dev libpixman-1-dev libfontconfig-dev libfreetype-dev
   libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev
   fonts-wqy-zenhei
   imagemagick libjpeg-turbo-progs libxml2-utils
   chromium
-  pybind11-dev python3-dev python3-dask python3-distributed
+  pybind11-dev python3-dev python3-dask python3-distributed python3-jsonschema
   libsqlite3-dev libxml2-dev nlohmann-json3-dev libcpp-httplib-dev libvips-dev wrk
 )
 # Node and npm, unless a Node is there already (it brings its own npm).

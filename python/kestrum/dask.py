@@ -4,10 +4,15 @@
 
     python3 -m kestrum.dask SCHEDULER|local --format json|page|alto --out DIR FOLDER|FILE ...
 
-writes one output per page and ``DIR/report.jsonl`` as ``kestrum batch`` does, with
-the pages spread over the workers of a running scheduler (``tcp://host:8786``) or of a
-local cluster (``local``, ``--workers N`` processes). The workers must import kestrum
-and see the pages and DIR under the same paths as the client.
+writes one output per page and ``DIR/report.jsonl`` as ``kestrum batch`` does, and
+
+    python3 -m kestrum.dask SCHEDULER|local --archive --out DIR SRC ...
+
+the package ``kestrum archive`` makes: the pages on the workers, the editions, the
+collection and the report assembled after. The pages are spread over the workers of a
+running scheduler (``tcp://host:8786``) or of a local cluster (``local``, ``--workers N``
+processes). The workers must import kestrum and see the pages and DIR under the same
+paths as the client.
 """
 
 import argparse
@@ -17,7 +22,7 @@ import sys
 import time
 
 import kestrum
-from kestrum import page_process
+from kestrum import _kestrum, page_process
 
 SUFFIXES = {"json": ".json", "page": ".page.xml", "alto": ".alto.xml"}
 
@@ -77,6 +82,11 @@ def run_pages(pages, format, settings, timeout):
     return [page_process.run_page(file, out, format, settings, timeout) for file, out in pages]
 
 
+def run_archive_pages(jobs, timeout):
+    """``run_archive_page`` for each job of a share of an archive run."""
+    return [page_process.run_archive_page(job, timeout) for job in jobs]
+
+
 # The report.
 
 def _json_string(text):
@@ -125,6 +135,11 @@ def _arguments(argv):
     parser.add_argument("scheduler", help="the scheduler's address, or 'local' for a cluster on this machine")
     parser.add_argument("pages", nargs="+", metavar="FOLDER|FILE")
     parser.add_argument("--format", choices=sorted(SUFFIXES), default="json")
+    parser.add_argument("--archive", action="store_true",
+                        help="make the package kestrum archive makes of the SRC folders' editions")
+    parser.add_argument("--base-url", default="", metavar="URL", help="with --archive: the package's ids' base")
+    parser.add_argument("--title", default="", metavar="TEXT", help="with --archive: the editions' title")
+    parser.add_argument("--page-xml", action="store_true", help="with --archive: PAGE XML beside the ALTO")
     parser.add_argument("--out", required=True, metavar="DIR")
     parser.add_argument("--workers", type=int, default=os.cpu_count() or 1, metavar="N",
                         help="worker processes of the local cluster")
@@ -138,6 +153,8 @@ def _arguments(argv):
     args = parser.parse_args(argv)
     if args.workers < 1 or args.timeout <= 0:
         parser.error("--workers and --timeout take a positive number")
+    if args.archive and (args.page_image or args.label):
+        parser.error("--archive takes each page's own preview and label")
     return args
 
 
@@ -154,8 +171,85 @@ def _client(args):
     return Client(cluster)
 
 
-def run(args):
+def _shares(todo, client):
+    # Shares small enough to keep every worker thread busy to the end, large enough to
+    # make the cost of a task small beside its pages: a task costs the workers, the
+    # scheduler and this client together some milliseconds, as much as a page or two.
+    threads = max(1, sum(worker["nthreads"] for worker in client.scheduler_info()["workers"].values()))
+    share = max(1, min(64, len(todo) // (threads * 4)))
+    return [todo[first:first + share] for first in range(0, len(todo), share)]
+
+
+def _close(client):
+    cluster = client.cluster
+    client.close()
+    if cluster is not None:
+        cluster.close()
+
+
+def _summary(name, total, counts, ran, seconds, extra=""):
+    print(f"{name}: {total} pages, {counts['ok']} ok, {counts['failed']} failed, {counts['timeout']} timed out, "
+          f"{counts['crashed']} crashed, {total - ran} skipped in {seconds:.1f} s "
+          f"({ran / seconds if seconds > 0 else 0:.1f} pages/s){extra}", file=sys.stderr)
+
+
+def _finished(futures, lost=None):
+    """Each page's ``(key, outcome)`` as its share finishes, from ``futures`` that map
+    each share's future to its pages' keys; every page of a share whose worker was lost
+    is "crashed", and handed to ``lost``."""
     from distributed import as_completed
+
+    for future in as_completed(futures):
+        keys = futures[future]
+        try:
+            outcomes = future.result()
+        except Exception as error:  # the worker was lost, or could not run the task at all
+            crashed = page_process.outcome("crashed", error=f"worker died ({type(error).__name__}: {error})")
+            crashed["ms"] = 0
+            outcomes = [crashed] * len(keys)
+            for key in keys if lost else ():
+                lost(key)
+        yield from zip(keys, outcomes)
+        future.release()
+
+
+def run_archive(args):
+    """The package of ``kestrum archive``: the pages across the workers, each edition's
+    METS file and manifest, the collection and the report assembled here after."""
+    try:
+        # The package's folder first, so that the search for editions does not enter it.
+        os.makedirs(args.out, exist_ok=True)
+        plan = _kestrum.ArchiveRun(sources=args.pages, out=args.out, base_url=args.base_url, title=args.title,
+                                   page_xml=args.page_xml, group=args.group, resource_lookup=args.resource_lookup,
+                                   image_folders=args.image_folders)
+        report = plan.open_report(args.resume)
+    except (OSError, kestrum.Error) as error:
+        print(f"kestrum: {error}", file=sys.stderr)
+        return 2
+    todo = [page for page in range(plan.page_count) if not (args.resume and plan.up_to_date(page))]
+    counts = dict.fromkeys(("ok", "failed", "timeout", "crashed"), 0)
+    client = _client(args)
+    started = time.monotonic()
+    try:
+        shares = _shares(todo, client)
+        submitted = client.map(run_archive_pages, [[plan.job(page) for page in share] for share in shares],
+                               timeout=args.timeout, pure=False, retries=0)
+        for page, outcome in _finished(dict(zip(submitted, shares)),
+                                       lambda page: _kestrum.discard_page(plan.job(page), 0)):
+            counts[outcome["status"]] += 1
+            os.write(report, plan.report_line(page, outcome["status"], outcome["ms"], outcome["error"] or ""))
+        seconds = time.monotonic() - started
+    finally:
+        os.close(report)
+        _close(client)
+    plan.finish(seconds)
+    _summary("archive", plan.page_count, counts, len(todo), seconds, f"; {plan.edition_count} editions")
+    return 0 if counts["ok"] == len(todo) else 1
+
+
+def run(args):
+    if args.archive:
+        return run_archive(args)
 
     pages = find_pages(args.pages)
     report_path = os.path.join(args.out, "report.jsonl")
@@ -177,42 +271,22 @@ def run(args):
     # running cluster is neither started nor closed.
     started = time.monotonic()
     try:
-        # Shares small enough to keep every worker thread busy to the end, large enough to
-        # make the cost of a task small beside its pages: a task costs the workers, the
-        # scheduler and this client together some milliseconds, as much as a page or two.
-        threads = max(1, sum(worker["nthreads"] for worker in client.scheduler_info()["workers"].values()))
-        share = max(1, min(64, len(todo) // (threads * 4)))
-        shares = [[(file, args.out + "/" + rel + SUFFIXES[args.format]) for file, rel in todo[first:first + share]]
-                  for first in range(0, len(todo), share)]
+        shares = [[(file, args.out + "/" + rel + SUFFIXES[args.format]) for file, rel in share]
+                  for share in _shares(todo, client)]
         # The shares go to the scheduler together: submitted one by one, they held the later
         # workers' first tasks back by some 20 ms.
         submitted = client.map(run_pages, shares, format=args.format, settings=settings, timeout=args.timeout,
                                pure=False, retries=0)
         futures = {future: [file for file, _ in pages] for future, pages in zip(submitted, shares)}
-        for future in as_completed(futures):
-            files = futures[future]
-            try:
-                outcomes = future.result()
-            except Exception as error:  # the worker was lost, or could not run the task at all
-                lost = page_process.outcome("crashed", error=f"worker died ({type(error).__name__}: {error})")
-                lost["ms"] = 0
-                outcomes = [lost] * len(files)
-            for file, outcome in zip(files, outcomes):
-                counts[outcome["status"]] += 1
-                os.write(report, report_line(file, outcome))
-            future.release()
+        for file, outcome in _finished(futures):
+            counts[outcome["status"]] += 1
+            os.write(report, report_line(file, outcome))
         seconds = time.monotonic() - started
     finally:
         os.close(report)
-        cluster = client.cluster
-        client.close()
-        if cluster is not None:
-            cluster.close()
-    ran = len(todo)
-    print(f"batch: {len(pages)} pages, {counts['ok']} ok, {counts['failed']} failed, {counts['timeout']} timed out, "
-          f"{counts['crashed']} crashed, {len(pages) - ran} skipped in {seconds:.1f} s "
-          f"({ran / seconds if seconds > 0 else 0:.1f} pages/s)", file=sys.stderr)
-    return 0 if counts["ok"] == ran else 1
+        _close(client)
+    _summary("batch", len(pages), counts, len(todo), seconds)
+    return 0 if counts["ok"] == len(todo) else 1
 
 
 def main(argv=None):

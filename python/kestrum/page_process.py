@@ -17,6 +17,7 @@ import time
 import weakref
 
 import kestrum
+from kestrum import _kestrum
 
 
 def outcome(status, blocks=0, pictures=0, articles=0, error=None):
@@ -58,6 +59,21 @@ def _write_page(file, out, format, settings):
         return outcome("failed", error=error.message)
 
 
+def _archive_page(job):
+    try:
+        _kestrum.archive_page(job)
+        return outcome("ok")
+    except kestrum.Error as error:
+        return outcome("failed", error=error.message)
+
+
+def _answer(request):
+    # An archive's page comes as its job; an export's as its file, output and settings.
+    if "job" in request:
+        return _archive_page(request["job"].encode("utf-8", "surrogateescape"))
+    return _write_page(**request)
+
+
 def _serve(requests, answers):
     # The page process leaves through os._exit only: the worker's own shutdown is not its
     # to run. The end of the requests means that the worker went away.
@@ -67,7 +83,7 @@ def _serve(requests, answers):
         for request in incoming:
             outgoing.write(b"+")
             outgoing.flush()
-            outgoing.write(json.dumps(_write_page(**json.loads(request))).encode() + b"\n")
+            outgoing.write(json.dumps(_answer(json.loads(request))).encode() + b"\n")
             outgoing.flush()
     except BaseException:
         code = 3
@@ -171,11 +187,9 @@ def _page_process():
     return process
 
 
-def run_page(file, out, format, settings, timeout):
-    """Reads one page and writes its output in this thread's page process; the report
-    line's values without ``file``."""
-    start = time.monotonic()
-    request = json.dumps({"file": file, "out": out, "format": format, "settings": settings}).encode() + b"\n"
+def _ask(request, timeout):
+    """The outcome of ``request`` in this thread's page process, and that process."""
+    request = json.dumps(request).encode() + b"\n"
     for _ in range(2):
         process = _page_process()
         try:
@@ -189,9 +203,29 @@ def run_page(file, out, format, settings, timeout):
             # Left with its answer untaken, the process would give it for the next page.
             process.end()
             raise
+    return result, process
+
+
+def run_page(file, out, format, settings, timeout):
+    """Reads one page and writes its output in this thread's page process; the report
+    line's values without ``file``."""
+    start = time.monotonic()
+    result, process = _ask({"file": file, "out": out, "format": format, "settings": settings}, timeout)
     if result["status"] != "ok":
         # A page that did not finish leaves no output, neither its own half nor an earlier run's.
         _remove(out)
         _remove(kestrum._temporary_name(out, process.pid))
+    result["ms"] = int((time.monotonic() - start) * 1000)
+    return result
+
+
+def run_archive_page(job, timeout):
+    """Writes one page's entry into an archive package in this thread's page process
+    (``job`` as ``_kestrum.ArchiveRun.job`` gives it); the page's outcome. A page that
+    does not finish leaves nothing of its entry."""
+    start = time.monotonic()
+    result, process = _ask({"job": job.decode("utf-8", "surrogateescape")}, timeout)
+    if result["status"] != "ok":
+        _kestrum.discard_page(job, process.pid)
     result["ms"] = int((time.monotonic() - start) * 1000)
     return result

@@ -1,4 +1,4 @@
-// A `kestrum batch` run watched as it goes: its stderr read line by line while it
+// A `kestrum batch` (or archive) run watched as it goes: its stderr read line by line while it
 // runs, so that a test can act on a page's start line (the page and its worker's
 // process id) before the run ends.
 #pragma once
@@ -14,7 +14,8 @@ namespace kestrum::testing {
 
 class BatchRun {
 public:
-    explicit BatchRun(const std::vector<std::string>& arguments) {
+    explicit BatchRun(const std::vector<std::string>& arguments, const std::string& command = "batch")
+        : command_(command) {
         int fds[2];
         if (pipe(fds) != 0) return;
         pid_ = fork();
@@ -22,7 +23,7 @@ public:
             dup2(fds[1], STDERR_FILENO);
             close(fds[0]);
             close(fds[1]);
-            std::vector<char*> argv = {const_cast<char*>(KESTRUM_CLI_PATH), const_cast<char*>("batch")};
+            std::vector<char*> argv = {const_cast<char*>(KESTRUM_CLI_PATH), const_cast<char*>(command_.c_str())};
             for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
             argv.push_back(nullptr);
             execv(argv[0], argv.data());
@@ -56,7 +57,7 @@ public:
 
     // Reads stderr up to the line that starts `file`, and gives its worker's process id.
     pid_t WorkerOf(const std::string& file) {
-        const std::string start = "batch: start " + file + " (worker ";
+        const std::string start = command_ + ": start " + file + " (worker ";
         for (std::string line; ReadLine(line);)
             if (line.rfind(start, 0) == 0) return static_cast<pid_t>(std::stol(line.substr(start.size())));
         return -1;
@@ -78,6 +79,7 @@ public:
     const std::string& Stderr() const { return stderr_; }
 
 private:
+    std::string command_;
     pid_t pid_ = -1;
     std::FILE* err_ = nullptr;
     std::string stderr_;

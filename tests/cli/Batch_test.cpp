@@ -2,6 +2,7 @@
 #include "tests/cli/BatchRun.h"
 #include "tests/cli/CliRun.h"
 #include "tests/cli/ExportPages.h"
+#include "tests/cli/TreeFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,35 +21,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::BatchRun;
+using testing::FilesUnder;
+using testing::kBusyPageWords;
+using testing::LargeS2Page;
+using testing::ReadFile;
 using testing::RunCli;
 using testing::S2Writer;
+using testing::SummaryOf;
 using testing::TempDir;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-// A page of many body columns, large enough to keep its worker busy for a good part
-// of a second: `words` stream words.
-std::string LargeS2Page(size_t words) {
-    const std::string line(40, '\xB0');  // 20 characters 啊
-    std::string glyphs;
-    for (int i = 0; i < 20; ++i) glyphs += "\xB0\xA1";
-    S2Writer page;
-    page.ShortHeader(30000, 30000);
-    for (int block = 0; page.WordCount() < words; ++block)
-        page.TextBlock(static_cast<uint16_t>(1000 + block % 10 * 2800),
-                       static_cast<int16_t>(1000 + block / 10 % 20 * 1400), 4, std::vector<std::string>(10, glyphs),
-                       110);
-    return page.Data();
-}
-
-// Stream words of a page whose worker is still busy long after the test has read its
-// start line (some 0.3 s here), so that the test's signal finds it at work.
-constexpr size_t kBusyPageWords = 3000000;
 
 // `text` with each span from `start` up to the next `end` (kept) replaced by `with`.
 std::string ReplaceSpans(std::string text, std::string_view start, std::string_view end, std::string_view with) {
@@ -80,20 +60,6 @@ std::string OkLine(const std::string& file, int blocks, int pictures, int articl
 std::string NotOkLine(const std::string& file, const std::string& status, const std::string& error) {
     return "{\"file\":\"" + file + "\",\"status\":\"" + status +
            "\",\"blocks\":0,\"pictures\":0,\"articles\":0,\"ms\":0,\"error\":\"" + error + "\"}";
-}
-
-// Every file under `folder`, by its path below it.
-std::vector<std::string> FilesUnder(const std::string& folder) {
-    std::vector<std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (!entry.is_directory()) files.push_back(fs::relative(entry.path(), folder).string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-std::string SummaryOf(const std::string& err) {
-    size_t at = err.rfind("batch: ");
-    return at == std::string::npos ? std::string() : err.substr(at, err.find(" in ", at) - at);
 }
 
 TEST(CliBatch, ReportsEveryPageAndGoesOnPastTheBadOnes) {

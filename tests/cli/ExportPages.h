@@ -1,6 +1,7 @@
 // The pages the export tests read: a PostScript page with a headline, a body column
 // whose text holds XML's special characters, and a placed photo; an S2 page of two
-// stories with a captioned photo, read with article grouping.
+// stories with a captioned photo, read with article grouping; and a large S2 page that
+// keeps a worker busy.
 #pragma once
 
 #include "tests/support/PsPageWriter.h"
@@ -44,5 +45,23 @@ inline std::string WriteS2ExportPage(const TempDir& dir) {
         .TextBlock(5500, 1300, 5, {line, line, line});
     return dir.Write("news.s2", page.Data());
 }
+
+// A page of many body columns, large enough to keep its worker busy for a good part
+// of a second: `words` stream words.
+inline std::string LargeS2Page(size_t words) {
+    std::string glyphs;
+    for (int i = 0; i < 20; ++i) glyphs += "\xB0\xA1";  // 20 characters 啊
+    S2Writer page;
+    page.ShortHeader(30000, 30000);
+    for (int block = 0; page.WordCount() < words; ++block)
+        page.TextBlock(static_cast<uint16_t>(1000 + block % 10 * 2800),
+                       static_cast<int16_t>(1000 + block / 10 % 20 * 1400), 4, std::vector<std::string>(10, glyphs),
+                       110);
+    return page.Data();
+}
+
+// Stream words of a page whose worker is still busy long after a test has read its
+// start line (some 0.3 s here), so that the test's signal finds it at work.
+constexpr size_t kBusyPageWords = 3000000;
 
 }  // namespace kestrum::testing

@@ -2,6 +2,7 @@
 // read back with an XML tool that knows nothing of kestrum.
 #include "tests/cli/CliRun.h"
 #include "tests/cli/ExportPages.h"
+#include "tests/cli/Schemas.h"
 #include "tests/support/InterleavedArticles.h"
 
 #include <gtest/gtest.h>
@@ -13,29 +14,14 @@
 namespace kestrum {
 namespace {
 
+using testing::HaveSchemas;
+using testing::kSchemas;
 using testing::RunCli;
 using testing::RunResult;
 using testing::RunShell;
+using testing::SchemaErrors;
 using testing::TempDir;
-
-const std::string kSchemas = std::string(KESTRUM_SOURCE_DIR) + "/../shared/schemas/";
-
-bool HaveSchemas() {
-    struct stat st;
-    return stat(kSchemas.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// xmllint's verdict on one file against one schema: empty when it validates.
-std::string SchemaErrors(const std::string& file, const std::string& schema) {
-    RunResult r = RunShell("xmllint --noout --nonet --schema " + kSchemas + schema + " '" + file + "'");
-    return r.exitCode == 0 ? std::string() : r.err;
-}
-
-std::string XPath(const std::string& file, const std::string& expression) {
-    std::string value = RunShell("xmllint --xpath \"" + expression + "\" '" + file + "'").out;
-    if (!value.empty() && value.back() == '\n') value.pop_back();
-    return value;
-}
+using testing::XPath;
 
 struct ExportCase {
     const char* name;

@@ -1,5 +1,6 @@
 """The Dask runner on a local cluster of two worker processes: the outputs and the
-report of kestrum batch, a broken page reported while the run goes on."""
+report of kestrum batch, a broken page reported while the run goes on; the package of
+kestrum archive."""
 
 import json
 import os
@@ -145,6 +146,53 @@ class DaskRunTest(unittest.TestCase):
                 Client(cluster):
             documents = kestrum.dask.read_pages(pages, group=True).compute()
         self.assertEqual(documents, [kestrum.read(page, group=True) for page in pages])
+
+
+def package_of(folder):
+    """A package's files without the clocks' readings: the XML files' times, the page
+    records' step times; the report is the run's own."""
+    files = files_under(folder)
+    for report in ("report.jsonl", "report.html"):
+        files.pop(report, None)
+    return {name: re.sub(rb'"times":\{[^}]*\}', b'"times":{}', content) for name, content in files.items()}
+
+
+class DaskArchiveTest(unittest.TestCase):
+    """The archive package made on a local cluster is the one kestrum archive makes."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp(prefix="kestrum-dask-archive-")
+        os.chdir(cls.work)
+        write_examples("examples")
+        for edition, pages in (("src/city/2026-12-10", ("front-page.ps", "news-page.s2", "flowers.jpg")),
+                               ("src/city/2026-12-11", ("news-page-grouped.s2", "flowers.jpg"))):
+            os.makedirs(edition)
+            for page in pages:
+                shutil.copy(os.path.join("examples", page), edition)
+        with open("src/city/2026-12-11/broken.ps", "wb") as f:
+            f.write(b"%!PS\x00 not a page\n")
+
+    @classmethod
+    def tearDownClass(cls):
+        os.chdir("/")
+        shutil.rmtree(cls.work)
+
+    def test_package_equals_kestrum_archive(self):
+        run = run_dask(self, "--archive", "--out", "dask", "--group", "--page-xml", "src")
+        archive = subprocess.run([CLI, "archive", "src", "--out", "cli", "--group", "--page-xml", "--jobs", "2"],
+                                 capture_output=True)
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertEqual(archive.returncode, 1, archive.stderr)
+        self.assertIn(b"archive: 4 pages, 3 ok, 1 failed, 0 timed out, 0 crashed, 0 skipped in ", run.stderr)
+        self.assertEqual(report_of("dask", self), report_of("cli", self))
+        self.assertEqual(package_of("dask"), package_of("cli"))
+        self.assertIn("city/2026-12-10/manifest.json", package_of("dask"))
+
+        # Resumed, only the page that failed runs again, and the package stays.
+        resumed = run_dask(self, "--archive", "--out", "dask", "--group", "--page-xml", "--resume", "src")
+        self.assertIn(b"archive: 4 pages, 0 ok, 1 failed, 0 timed out, 0 crashed, 3 skipped in ", resumed.stderr)
+        self.assertEqual(package_of("dask"), package_of("cli"))
 
 
 if __name__ == "__main__":
