@@ -34,9 +34,9 @@ struct CommandArgs {
 struct CommandSyntax {
     size_t outputs = 0;  // positional arguments after FILE
     bool formatOptions = false;
-    bool batch = false;    // FILE and FOLDER arguments, one or more, and the batch options
-    bool archive = false;  // SRC folders, one or more, the batch options but --format, and the archive's own;
-                           // no --page-image or --label (each page has its own)
+    bool batch = false;          // FILE and FOLDER arguments, one or more, and the batch options
+    bool archive = false;        // SRC folders, one or more, the batch options but --format, and the archive's own;
+                                 // no --page-image or --label (each page has its own)
     bool publish = false;        // a package folder instead of a page: no page options
     bool searchOptions = false;  // --json, --limit
     bool serveOptions = false;   // --host, --port

@@ -174,8 +174,9 @@ bool Package::ReadEdition(const std::string& manifestPath, PackageEdition& editi
             if (!IsAlto(seeAlso)) continue;
             if (auto alto = PackagePathOfId(JsonString(seeAlso, "id"), base_)) page.alto = *alto;
         }
-        if (page.image.empty()) continue;  // a canvas without a package image is nothing to read
-        page.name = canvasPath ? LastSegment(*canvasPath) : StemOf(page.image);
+        // A page the archive could not draw still has its text to find.
+        if (page.image.empty() && page.alto.empty()) continue;
+        page.name = canvasPath ? LastSegment(*canvasPath) : StemOf(page.image.empty() ? page.alto : page.image);
         if (page.label.empty()) page.label = page.name;
         edition.pages.push_back(std::move(page));
     }

@@ -16,7 +16,7 @@ struct PackagePage {
     std::string name;    // the page's name in its edition
     std::string label;   // the page's label, as a reader sees it
     std::string canvas;  // the canvas id below the base URL, as written (a whole id when not under it)
-    std::string image;   // package path of the page image
+    std::string image;   // package path of the page image; empty when the archive drew none
     std::string alto;    // package path of the ALTO file, "" when the page has none
     int width = 0;       // canvas size, the image's pixels
     int height = 0;

@@ -124,8 +124,8 @@ std::vector<std::string> SplitLast(const std::string& text, size_t count, std::s
 }  // namespace
 
 struct Server::State {
-    explicit State(ServeOptions options)
-        : options(std::move(options)), package(this->options.root), searchers(this->options.root) {}
+    explicit State(ServeOptions serveOptions)
+        : options(std::move(serveOptions)), package(options.root), searchers(options.root) {}
 
     void Route(const httplib::Request& req, httplib::Response& res) {
         const std::string address = AddressOf(req, bound);

@@ -9,7 +9,7 @@
 //   package.Write();
 #pragma once
 
-#include "parser/Image.h"
+#include "image/Image.h"
 #include "platform/Draw.h"
 #include "publish/PackagePaths.h"
 
@@ -65,6 +65,12 @@ public:
     explicit PackageFixture(std::string root, std::string base = "http://127.0.0.1:8080/")
         : root_(std::move(root)), base_(std::move(base)) {}
 
+    // Page images are written unless a benchmark that only indexes asks for none.
+    PackageFixture& WithoutImages() {
+        images_ = false;
+        return *this;
+    }
+
     PackageFixture& Add(FixtureEdition edition) {
         editions_.push_back(std::move(edition));
         return *this;
@@ -81,7 +87,7 @@ public:
         for (const char* folder : {"images", "alto"})
             std::filesystem::create_directories(Path(edition.folder + "/" + folder));
         for (const FixturePage& page : edition.pages) {
-            WriteImage(Path(ImageOf(edition, page)), page.width, page.height);
+            if (images_) WriteImage(Path(ImageOf(edition, page)), page.width, page.height);
             WriteText(Path(AltoOf(edition, page)), Alto(page));
         }
         WriteText(Path(edition.folder + "/manifest.json"), Manifest(edition).dump(1));
@@ -246,6 +252,7 @@ private:
     std::string root_;
     std::string base_;
     std::vector<FixtureEdition> editions_;
+    bool images_ = true;
 };
 
 }  // namespace kestrum::testing
