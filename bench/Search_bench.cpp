@@ -1,5 +1,5 @@
 // Publishing: indexing generated front pages, and searching a large generated archive
-// (KESTRUM_SEARCH_PAGES pages, 2 000 by default; the figures in the README are for
+// (KESTRUM_SEARCH_PAGES pages, 2 000 by default; the interactive goal is set for
 // 100 000) for two- and six-character strings, at the 95th percentile of a query's
 // time, and at the rate the server's collection search runs in-process.
 #include "bench/GeneratedArchive.h"

@@ -19,7 +19,7 @@ start=$(now)
 "$build/kestrum" index "$tmp/pkg" 2>"$tmp/index.err" || { tail -3 "$tmp/index.err"; exit 1; }
 index=$(since "$start")
 tail -n 1 "$tmp/index.err"
-awk -v archive="$archive" -v index="$index" -v pages="$pages" 'BEGIN {
-  printf "archive --jobs 2: %.2f s, index: %.2f s for %d pages\n", archive, index, pages
-  printf "index / archive: %.3f (goal: at most 0.05)\n", index / archive
+awk -v archive="$archive" -v indexed="$index" -v pages="$pages" 'BEGIN {
+  printf "archive --jobs 2: %.2f s, index: %.2f s for %d pages\n", archive, indexed, pages
+  printf "index / archive: %.3f (goal: at most 0.05)\n", indexed / archive
 }'

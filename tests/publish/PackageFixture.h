@@ -9,6 +9,7 @@
 //   package.Write();
 #pragma once
 
+#include "host/Xml.h"
 #include "image/Image.h"
 #include "platform/Draw.h"
 #include "publish/PackagePaths.h"
@@ -126,26 +127,6 @@ public:
 private:
     static nlohmann::json Label(const std::string& text) { return {{"none", {text}}}; }
 
-    static std::string Escaped(const std::string& text) {
-        std::string out;
-        for (char c : text) {
-            switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out.push_back(c);
-            }
-        }
-        return out;
-    }
-
     static std::string Box(int x, int y, int w, int h) {
         return " HPOS=\"" + std::to_string(x) + "\" VPOS=\"" + std::to_string(y) + "\" WIDTH=\"" + std::to_string(w) +
                "\" HEIGHT=\"" + std::to_string(h) + "\"";
@@ -168,7 +149,7 @@ private:
                     size_t space = line.text.find(' ', from);
                     std::string word =
                         line.text.substr(from, space == std::string::npos ? std::string::npos : space - from);
-                    xml += "<String CONTENT=\"" + Escaped(word) + "\"/>";
+                    xml += "<String CONTENT=\"" + XmlEscaped(word, true) + "\"/>";
                     if (space == std::string::npos) break;
                     xml += "<SP/>";
                     from = space + 1;
@@ -231,7 +212,7 @@ private:
         xml += "</fileGrp></fileSec><structMap TYPE=\"LOGICAL\"><div TYPE=\"EDITION\">";
         for (const FixtureArticle& article : edition.articles) {
             xml += "<div TYPE=\"ARTICLE\"" +
-                   (article.label.empty() ? "" : " LABEL=\"" + Escaped(article.label) + "\"") + ">";
+                   (article.label.empty() ? "" : " LABEL=\"" + XmlEscaped(article.label, true) + "\"") + ">";
             for (const FixturePart& part : article.parts) {
                 xml += std::string("<div TYPE=\"") + (part.headline ? "HEADLINE" : "TEXTBLOCK") +
                        "\"><fptr><area FILEID=\"alto-" + part.page + "\" BEGIN=\"" + part.block +
