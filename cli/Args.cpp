@@ -11,6 +11,13 @@ bool PositiveNumber(const std::string& text, unsigned& into) {
     return error == std::errc() && stop == end && into > 0;
 }
 
+// A TCP port; 0 lets the system choose one.
+bool PortNumber(const std::string& text, unsigned& into) {
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, into);
+    return error == std::errc() && stop == end && into <= 65535;
+}
+
 }  // namespace
 
 bool ParseArgs(int argc, char** argv, const CommandSyntax& syntax, CommandArgs& args) {
@@ -51,6 +58,16 @@ bool ParseArgs(int argc, char** argv, const CommandSyntax& syntax, CommandArgs& 
             ok = value(args.title);
         } else if (syntax.archive && arg == "--page-xml") {
             args.pageXml = true;
+        } else if (syntax.searchOptions && arg == "--json") {
+            args.json = true;
+        } else if (syntax.searchOptions && arg == "--limit") {
+            std::string number;
+            ok = value(number) && PositiveNumber(number, args.limit);
+        } else if (syntax.serveOptions && arg == "--host") {
+            ok = value(args.host) && !args.host.empty();
+        } else if (syntax.serveOptions && arg == "--port") {
+            std::string number;
+            ok = value(number) && PortNumber(number, args.port);
         } else if (syntax.formatOptions && arg == "-o") {
             ok = value(args.out);
         } else if (syntax.formatOptions && arg == "--mets") {
@@ -63,6 +80,11 @@ bool ParseArgs(int argc, char** argv, const CommandSyntax& syntax, CommandArgs& 
         if (!ok) return false;
     }
     if (args.help) return true;
+    const PageOptions none;
+    if (syntax.publish && (args.page.group || args.page.resourceLookup || args.page.imageFolders != none.imageFolders ||
+                           args.page.pageImage != none.pageImage || args.page.label != none.label)) {
+        return false;
+    }
     if (runsPages) {
         args.positional = files;
         return !files.empty() && !args.outFolder.empty();

@@ -23,15 +23,23 @@ struct CommandArgs {
     std::string baseUrl;   // --base-url
     std::string title;     // --title
     bool pageXml = false;  // --page-xml
+    // Publishing's options; the package folder is page.file, search's query positional[0].
+    bool json = false;               // --json
+    unsigned limit = 20;             // --limit, hits shown
+    std::string host = "127.0.0.1";  // --host
+    unsigned port = 8080;            // --port, 0 for any free port
 };
 
 // Which options a command takes besides the page settings.
 struct CommandSyntax {
     size_t outputs = 0;  // positional arguments after FILE
     bool formatOptions = false;
-    bool batch = false;    // FILE and FOLDER arguments, one or more, and the batch options
-    bool archive = false;  // SRC folders, one or more, the batch options but --format, and the archive's own;
-                           // no --page-image or --label (each page has its own)
+    bool batch = false;          // FILE and FOLDER arguments, one or more, and the batch options
+    bool archive = false;        // SRC folders, one or more, the batch options but --format, and the archive's own;
+                                 // no --page-image or --label (each page has its own)
+    bool publish = false;        // a package folder instead of a page: no page options
+    bool searchOptions = false;  // --json, --limit
+    bool serveOptions = false;   // --host, --port
 };
 
 // False on bad usage (unknown option, missing value or argument).

@@ -68,6 +68,30 @@ const std::vector<Command>& Commands() {
          "  --resource-lookup    match picture names against the page's resource list\n"
          "  --image-folders LIST picture folders, ';'-separated (*DIR: with subfolders)\n",
          RunArchive},
+        {"index",
+         {.publish = true},
+         "usage: kestrum index DIR\n"
+         "Indexes the text of the archive package DIR for search, into DIR/search.sqlite: every line\n"
+         "and article, found by any part of a word (Chinese too) and whatever the case. Again after\n"
+         "the package changed, only its changed editions are read. Exits 0 when every page is\n"
+         "indexed, 1 when a page could not be read (it is named), 2 on an error.\n",
+         RunIndex},
+        {"search",
+         {.outputs = 1, .publish = true, .searchOptions = true},
+         "usage: kestrum search DIR QUERY [--json] [--limit N]\n"
+         "Searches the package DIR (indexed with kestrum index) for articles holding every word of\n"
+         "QUERY (\"a phrase\" in quotes is one word), those with them in their title first, and\n"
+         "shows N of them (20 by default): edition, date, page, title and the words around the hit\n"
+         "[marked], or with --json one JSON document. Exits 0 with hits, 1 without, 2 on an error.\n",
+         RunSearch},
+        {"serve",
+         {.publish = true, .serveOptions = true},
+         "usage: kestrum serve DIR [--host 127.0.0.1] [--port 8080]\n"
+         "Serves the package DIR read-only over HTTP for IIIF viewers: the collection and manifests\n"
+         "(ids on this server), images, ALTO and pictures, the IIIF Image API and Content Search\n"
+         "(with kestrum index), and at / a viewer of the collection with its search. Port 0 takes\n"
+         "any free port; the address is printed. Stops on Ctrl-C or SIGTERM.\n",
+         RunServe},
     };
     return commands;
 }

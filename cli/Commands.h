@@ -26,3 +26,8 @@ int RunBatch(const CommandArgs& args);
 // 0 when every page is in the package, 1 when any is not, 2 on bad usage, sources that
 // cannot be archived or an unusable DIR.
 int RunArchive(const CommandArgs& args);
+// Publishing a package: 0 done, 1 when pages could not be indexed or nothing was found,
+// 2 on an error.
+int RunIndex(const CommandArgs& args);
+int RunSearch(const CommandArgs& args);
+int RunServe(const CommandArgs& args);

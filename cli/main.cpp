@@ -34,8 +34,9 @@ int main(int argc, char** argv) {
         CommandArgs args;
         if (!ParseArgs(argc - 2, argv + 2, command.syntax, args)) {
             std::fputs(command.usage, stderr);
-            // A batch or archive exits 1 when a page is not done, so its bad usage must say more.
-            return command.syntax.batch || command.syntax.archive ? 2 : 1;
+            // A batch or archive exits 1 when a page is not done, a search when nothing is
+            // found, so their bad usage must say more.
+            return command.syntax.batch || command.syntax.archive || command.syntax.publish ? 2 : 1;
         }
         if (args.help) {
             std::fputs(command.usage, stdout);
