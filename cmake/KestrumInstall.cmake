@@ -44,3 +44,7 @@ configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/KestrumConfig.cmake.in
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/KestrumConfigVersion.cmake COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/KestrumConfig.cmake ${CMAKE_BINARY_DIR}/KestrumConfigVersion.cmake
   DESTINATION ${KESTRUM_CMAKE_PACKAGE_DIR})
+
+# The documentation: the README and docs/ (the formats, the page files, the design).
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/kestrum)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/kestrum/docs)

@@ -35,7 +35,8 @@ grep -q ' shlibs ' "$tmp/info" || fail "no shlibs file for libkestrum.so.1"
 dpkg-deb --contents "$deb" >"$tmp/contents"
 for f in bin/kestrum lib/libkestrum.so lib/libkestrum.so.1 include/kestrum/kestrum.h \
   lib/pkgconfig/kestrum.pc lib/cmake/Kestrum/KestrumConfig.cmake lib/cmake/Kestrum/KestrumTargets.cmake \
-  share/man/man1/kestrum.1.gz lib/python3/dist-packages/kestrum/__init__.py lib/python3/dist-packages/kestrum/dask.py; do
+  share/man/man1/kestrum.1.gz lib/python3/dist-packages/kestrum/__init__.py lib/python3/dist-packages/kestrum/dask.py \
+  share/doc/kestrum/README.md share/doc/kestrum/docs/formats.md; do
   grep -qE " \./usr/$f( -> .*)?\$" "$tmp/contents" || fail "the package lacks /usr/$f"
 done
 grep -qE ' \./usr/lib/python3/dist-packages/kestrum/_kestrum\..*\.so$' "$tmp/contents" || fail "the package lacks the Python extension"
