@@ -20,13 +20,15 @@ install(TARGETS kestrum_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The man page, from the program's help text, so that the two never disagree. The
 # fuzzing build's program is not run at build time: that build is never installed.
 if(NOT KESTRUM_FUZZ)
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/kestrum.1
+  # Installed compressed, as man pages are on Debian (-n: the same bytes on every build).
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/kestrum.1 ${CMAKE_BINARY_DIR}/kestrum.1.gz
     COMMAND ${CMAKE_COMMAND} -DKESTRUM_CLI=$<TARGET_FILE:kestrum_cli> -DVERSION=${PROJECT_VERSION}
             -DOUTPUT=${CMAKE_BINARY_DIR}/kestrum.1 -P ${CMAKE_SOURCE_DIR}/cmake/ManPage.cmake
+    COMMAND gzip -9 -n -k -f ${CMAKE_BINARY_DIR}/kestrum.1
     DEPENDS kestrum_cli kestrum ${CMAKE_SOURCE_DIR}/cmake/ManPage.cmake
     COMMENT "Writing the kestrum(1) man page")
-  add_custom_target(kestrum_man ALL DEPENDS ${CMAKE_BINARY_DIR}/kestrum.1)
-  install(FILES ${CMAKE_BINARY_DIR}/kestrum.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  add_custom_target(kestrum_man ALL DEPENDS ${CMAKE_BINARY_DIR}/kestrum.1.gz)
+  install(FILES ${CMAKE_BINARY_DIR}/kestrum.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 # pkg-config: the paths are relative to the .pc file, so the tree can be installed
@@ -42,3 +44,7 @@ configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/KestrumConfig.cmake.in
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/KestrumConfigVersion.cmake COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/KestrumConfig.cmake ${CMAKE_BINARY_DIR}/KestrumConfigVersion.cmake
   DESTINATION ${KESTRUM_CMAKE_PACKAGE_DIR})
+
+# The documentation: the README and docs/ (the formats, the page files, the design).
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/kestrum)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/kestrum/docs)

@@ -26,10 +26,14 @@ set(page ".TH KESTRUM 1 \"\" \"kestrum ${VERSION}\" \"User Commands\"\n")
 string(APPEND page ".SH NAME\nkestrum \\- read typeset newspaper and magazine pages (.ps, .s2)\n")
 string(APPEND page ".SH SYNOPSIS\n.nf\n${overview_roff}.fi\n.SH COMMANDS\n")
 
-# The command names follow "kestrum" on the overview's indented lines.
-string(REGEX MATCHALL "\n  kestrum [a-z]+ " lines "${overview}")
+# The command names follow "kestrum" on the overview's indented lines, with or without
+# arguments after them.
+string(REPLACE "\n" ";" lines "${overview}")
 foreach(line ${lines})
-  string(REGEX REPLACE ".*kestrum ([a-z]+) $" "\\1" command "${line}")
+  if(NOT line MATCHES "^  kestrum ([a-z]+)( |$)")
+    continue()
+  endif()
+  set(command ${CMAKE_MATCH_1})
   help_of(usage ${command})
   roff_escaped(usage_roff "${usage}")
   string(APPEND page ".SS ${command}\n.nf\n${usage_roff}.fi\n")

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config ccache clang clang-format clang-tidy
+  cmake ninja-build g++ pkg-config ccache clang clang-format clang-tidy dpkg-dev
   libgtest-dev googletest libbenchmark-dev
   libcairo2-dev libpixman-1-dev libfontconfig-dev libfreetype-dev
   libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev

@@ -15,19 +15,12 @@ prefix=$tmp/prefix
 fail() { echo "install-test: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/install.log" >&2; fail "install failed"; }
-for f in include/kestrum/kestrum.h bin/kestrum share/man/man1/kestrum.1; do
+for f in include/kestrum/kestrum.h bin/kestrum share/man/man1/kestrum.1.gz; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 libdir=$(dirname "$(find "$prefix" -name libkestrum.so -print -quit)")
 [ -n "$libdir" ] && [ "$libdir" != . ] || fail "libkestrum.so not installed"
-
-# The man page has a section for each command the program lists.
-for command in dump render dib view batch; do
-  grep -q "^\.SS $command\$" "$prefix/share/man/man1/kestrum.1" || fail "the man page lacks $command"
-done
-if command -v man >/dev/null; then
-  man -l "$prefix/share/man/man1/kestrum.1" 2>&1 | grep -q "kestrum batch" || fail "the man page does not read"
-fi
+bash "$here/check-man-page.sh" "$prefix/bin/kestrum" "$prefix/share/man/man1/kestrum.1.gz" || fail "the man page is incomplete"
 
 # Through pkg-config.
 export PKG_CONFIG_PATH=$libdir/pkgconfig
