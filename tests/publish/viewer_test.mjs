@@ -44,8 +44,9 @@ async function highlightBox(page) {
       for (let y = 0; y < height; ++y) {
         for (let x = 0; x < width; ++x) {
           const at = (y * width + x) * 4;
-          // The selected hit is filled yellow, partly transparent.
-          if (data[at + 3] > 0 && data[at] > 200 && data[at + 1] > 200 && data[at + 2] < 80) {
+          // The selected hit is filled yellow, partly transparent (the page's own canvas is
+          // opaque, and its photos may hold yellow).
+          if (data[at + 3] > 0 && data[at + 3] < 255 && data[at] > 200 && data[at + 1] > 200 && data[at + 2] < 80) {
             left = Math.min(left, x); right = Math.max(right, x);
             top = Math.min(top, y); bottom = Math.max(bottom, y);
           }
