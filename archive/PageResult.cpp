@@ -19,8 +19,8 @@ int32_t Int32(const JsonValue& value) { return Int32(&value); }
 
 std::vector<std::string> PageResult::Files() const {
     std::vector<std::string> files = pictures;
-    for (const std::string* file : {&image, &alto, &pageXml})
-        if (!file->empty()) files.push_back(*file);
+    for (const std::string* output : {&image, &alto, &pageXml})
+        if (!output->empty()) files.push_back(*output);
     return files;
 }
 

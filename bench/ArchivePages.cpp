@@ -1,6 +1,6 @@
 #include "bench/ArchivePages.h"
 
-#include "parser/Image.h"
+#include "image/Image.h"
 #include "platform/Draw.h"
 #include "tests/support/PsPageWriter.h"
 #include "tests/support/S2Writer.h"

@@ -41,7 +41,8 @@ void AddFolder(const std::string& root, std::vector<PageEntry>& pages) {
         while (dirent* entry = readdir(dir)) {
             std::string name = entry->d_name;
             if (name == "." || name == "..") continue;
-            std::string child = rel.empty() ? name : rel + "/" + name;
+            std::string child = rel.empty() ? name : rel;
+            if (!rel.empty()) child.append("/").append(name);
             if (IsFolder(Joined(root, child), false))
                 pending.push_back(child);
             else if (NamedLikeAPage(name))

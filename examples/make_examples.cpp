@@ -2,7 +2,7 @@
 // columns, vertical text, rules, boxes and a placed photo, and an S2 news page in
 // both header variants, read one block per article and grouped into articles. Each
 // page may come with a .options file holding the dump options.
-#include "parser/Image.h"
+#include "image/Image.h"
 #include "platform/Draw.h"
 #include "tests/support/PsPageWriter.h"
 #include "tests/support/S2Writer.h"

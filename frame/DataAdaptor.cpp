@@ -3,7 +3,7 @@
 #include "model/Boundary.h"
 #include "model/ComObject.h"
 #include "model/PageInfo.h"
-#include "parser/Image.h"
+#include "image/Image.h"
 #include "parser/ParserFile.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
@@ -60,7 +60,7 @@ HRESULT CPSDataAdaptor::Create(IUnknown* outer, REFIID riid, void** ppv) {
         [&] {
             auto object = std::make_unique<Object>(outer);
             const HRESULT hr = object->QueryInterface(riid, ppv);
-            if (SUCCEEDED(hr)) object.release();  // now owned by its reference
+            if (SUCCEEDED(hr)) object.release();  // NOLINT(bugprone-unused-return-value): now owned by its reference
             return hr;
         },
         E_OUTOFMEMORY);

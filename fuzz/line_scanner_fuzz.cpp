@@ -1,5 +1,6 @@
 // Any bytes as one line of a PostScript page, through the scanner's operations.
-#include "psreader/LineScanner.h"
+#include "psscan/LineScanner.h"
+#include "psscan/Markers.h"
 
 #include <string>
 

@@ -96,9 +96,13 @@ std::unique_ptr<PageSession> PageSession::Open(const PageOptions& options, std::
 PageSession::PageSession(IDataAdaptor* adaptor, std::unique_ptr<HostSettings> settings, const PageOptions& options)
     : adaptor_(adaptor), settings_(std::move(settings)), options_(options) {}
 
-PageSession::~PageSession() {
+PageSession::~PageSession() { ReleasePage(); }
+
+void PageSession::ReleasePage() {
+    if (!adaptor_) return;
     adaptor_->Close();
     adaptor_->Release();
+    adaptor_ = nullptr;
 }
 
 bool PageSession::SavePageImage(const std::string& jpegPath, std::string& error) {
@@ -110,7 +114,7 @@ bool PageSession::SavePageImage(const std::string& jpegPath, std::string& error)
     }
     std::u16string path = ToUtf16(jpegPath);
     LONG deepen = 0;
-    HRESULT hr = adaptor_->SavePageImage(1, 1.0, path.c_str(), &deepen);
+    HRESULT hr = adaptor_ ? adaptor_->SavePageImage(1, 1.0, path.c_str(), &deepen) : E_FAIL;
     if (SUCCEEDED(hr) && IsNonEmptyFile(jpegPath)) return true;
     std::remove(jpegPath.c_str());
     if (!options_.pageImage.empty())
@@ -128,7 +132,7 @@ HGLOBAL PageSession::PageImage(std::string& error) {
         return nullptr;
     }
     HGLOBAL dib = nullptr;
-    if (FAILED(adaptor_->GetPageImage(1, 1.0, &dib)) || !dib) {
+    if (!adaptor_ || FAILED(adaptor_->GetPageImage(1, 1.0, &dib)) || !dib) {
         if (dib) GlobalFree(dib);
         error = "cannot read the page image " + options_.pageImage;
         return nullptr;

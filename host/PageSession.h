@@ -23,6 +23,11 @@ public:
 
     const PageDoc& Doc() const { return doc_; }
 
+    // Closes the page in the component once its document is read, so that a command
+    // that needs the document alone does not hold the component's page beside what
+    // it writes. The page image calls fail after it.
+    void ReleasePage();
+
     // The page image as a JPEG file: the host's preview, or the proof the component
     // draws. False, with a one-line reason, when nothing was written.
     bool SavePageImage(const std::string& jpegPath, std::string& error);

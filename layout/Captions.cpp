@@ -85,7 +85,8 @@ std::optional<CaptionRelation> RelateToPicture(const CTextBlock& text, const CPi
     if (insideX) {
         if (Height(t) >= Height(p) || !IsHorizontalLayout(text.m_nLayout)) return std::nullopt;
         if (-OverlapLength(t.top, t.bottom, p.top, p.bottom) > maxGap) return std::nullopt;
-        const double middle = double((int64_t{t.top} + t.bottom) / 2);
+        const int64_t middleUnits = (int64_t{t.top} + t.bottom) / 2;  // whole units, as the rest of the test
+        const double middle = double(middleUnits);
         if ((double(p.top) + p.bottom) / 2 > middle) return CaptionRelation{kCaptionAbove, p.top - middle, rx};
         return CaptionRelation{kCaptionBelow, middle - p.bottom, rx};
     }
@@ -112,7 +113,8 @@ void ResolveCaption(CPicBlock& pic, const CPageInfo& page, CTextBlockArray& reje
         // Each candidate related to this picture when it was attached, and nothing has moved since.
         const CaptionRelation relation = RelateToPicture(*part, pic, page).value_or(CaptionRelation{});
         const bool vertical = CombineLayout(*part, kLayoutSingleColumn) != kLayoutUnknown;
-        CaptionBucket& bucket = buckets[size_t(relation.side * 2 + (vertical ? 1 : 0))];
+        const int bucketIndex = relation.side * 2 + (vertical ? 1 : 0);
+        CaptionBucket& bucket = buckets[size_t(bucketIndex)];
         bucket.ratioSum += relation.ratio;
         if (part->m_strText.size() > kShortTextBytes) ++bucket.longParts;
         bucket.parts.Add(part);

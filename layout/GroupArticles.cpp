@@ -30,7 +30,8 @@ CTextBlock* MakePlaceholder(const CPicBlock& pic) {
     placeholder->m_nArticle = pic.m_nArticle;
     placeholder->m_nID = pic.m_nID;
     placeholder->m_nKind = kTextPicturePlaceholder;
-    placeholder->m_strText = pic.m_strName.c_str();  // the name as text: up to its first NUL
+    placeholder->m_strText =
+        pic.m_strName.substr(0, pic.m_strName.find('\0'));  // the name as text: up to its first NUL
     return placeholder.release();
 }
 

@@ -1,5 +1,5 @@
 // Title joining: the lines of one title, set one under another, become one title.
-#include "psreader/PSParser.h"
+#include "layout/TitleJoin.h"
 
 #include "layout/Composite.h"
 #include "model/TextBlock.h"
@@ -125,16 +125,16 @@ private:
 
 }  // namespace
 
-int32_t CPSParser::JoinTitleLines() {
-    if (m_arrTextBlocks.IsEmpty() && m_arrPicBlocks.IsEmpty()) return 1;
+int32_t JoinTitleLines(CTextBlockArray& texts, const CPicBlockArray& pics) {
+    if (texts.IsEmpty() && pics.IsEmpty()) return 1;
 
     std::vector<CTextBlock*> titles, others;
-    for (CTextBlock* block : m_arrTextBlocks) (block->m_nKind == kTextTitle ? titles : others).push_back(block);
+    for (CTextBlock* block : texts) (block->m_nKind == kTextTitle ? titles : others).push_back(block);
     if (titles.empty()) return E_FAIL;
 
     others.reserve(others.size() + titles.size());
     for (CTextBlock* title : TitleLines(titles).Join()) others.push_back(title);
-    m_arrTextBlocks.Items() = std::move(others);
+    texts.Items() = std::move(others);
     return 0;
 }
 

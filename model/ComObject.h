@@ -5,6 +5,8 @@
 
 #include <kestrum/kestrum.h>
 
+#include "platform/Debug.h"
+
 namespace kestrum {
 
 // Live counted objects (each while its reference count is above 0) plus LockServer
@@ -37,8 +39,11 @@ public:
     }
     ULONG Release() override {
         // A Release without a reference (an owner list, a host's extra call) must
-        // not delete what somebody else owns.
-        if (m_nRef <= 0) return 0;
+        // not delete what somebody else owns; it is told, not hidden.
+        if (m_nRef <= 0) {
+            KESTRUM_TRACE(kDebugFrame, "Release of %p without a reference: passed over", static_cast<void*>(this));
+            return 0;
+        }
         if (--m_nRef > 0) return static_cast<ULONG>(m_nRef);
         ModuleUsage::Release();
         delete this;

@@ -3,7 +3,7 @@
 #include "model/Boundary.h"
 #include "model/PageInfo.h"
 #include "model/TextBlock.h"
-#include "parser/Image.h"
+#include "image/Image.h"
 #include "platform/CodePage.h"
 
 namespace kestrum {

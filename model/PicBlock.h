@@ -15,6 +15,9 @@ class CRegn;
 class CTextBlock;
 class CxImage;
 
+// The kind every picture block reports.
+inline constexpr int32_t kPicKind = 4;
+
 class CPicBlock : public IPicBlock {
 public:
     explicit CPicBlock(CPageInfo* pPageInfo);
@@ -47,7 +50,7 @@ public:
     int32_t m_nArticle = 0;
     std::unique_ptr<CRegn> m_pRegion;
     Rect m_rect;                        // page units
-    int32_t m_nKind = 4;                // always 4 (picture)
+    int32_t m_nKind = kPicKind;         // always kPicKind
     std::string m_strName;              // name as the page file gives it
     std::string m_strImagePath;         // image file found; empty when none
     CPageInfo* m_pPageInfo = nullptr;   // owner page, not owned

@@ -5,7 +5,7 @@
 #include "model/PicBlock.h"
 #include "model/TextBlock.h"
 #include "parser/FolderListings.h"
-#include "parser/Image.h"
+#include "image/Image.h"
 #include "platform/CodePage.h"
 #include "platform/Mbcs.h"
 #include "platform/Path.h"

@@ -1,5 +1,6 @@
 #include "platform/Rect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -35,6 +36,17 @@ void OffsetRect(Rect& r, int32_t dx, int32_t dy) {
     r.right = Saturate(int64_t{r.right} + dx);
     r.top = Saturate(int64_t{r.top} + dy);
     r.bottom = Saturate(int64_t{r.bottom} + dy);
+}
+
+Rect SearchedBounds(std::span<const Point> points, int32_t minStartX, int32_t minStartY) {
+    Rect box = MakeRect(minStartX, minStartY, 0, 0);
+    for (const Point& p : points) {
+        box.left = std::min(box.left, p.x);
+        box.top = std::min(box.top, p.y);
+        box.right = std::max(box.right, p.x);
+        box.bottom = std::max(box.bottom, p.y);
+    }
+    return box;
 }
 
 void InflateRect(Rect& r, int32_t dx, int32_t dy) {

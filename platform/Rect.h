@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <climits>
+#include <span>
 
 // Beside the structs themselves, so that argument lookup finds them from any namespace.
 inline bool operator==(const RECT& a, const RECT& b) {
@@ -58,6 +59,9 @@ inline Rect UnionRect(const Rect& a, const Rect& b) {
 bool IntersectRect(Rect& out, const Rect& a, const Rect& b);
 void OffsetRect(Rect& r, int32_t dx, int32_t dy);
 void InflateRect(Rect& r, int32_t dx, int32_t dy);
+// The bounds of `points` as the readers search them: the minima from (`minStartX`,
+// `minStartY`), the maxima from 0, so that a side lying beyond its start keeps the start.
+Rect SearchedBounds(std::span<const Point> points, int32_t minStartX, int32_t minStartY);
 
 // Truncation toward zero to 32 bits. Values beyond the 32-bit range saturate,
 // NaN gives 0: atof may hand us anything, and the cast alone would be undefined.
@@ -77,9 +81,16 @@ inline int32_t Saturate32(int64_t v) {
 // 32 bits; div 0 gives 0.
 int32_t MulDiv32(int64_t v, int64_t mul, int64_t div);
 
+// The PostScript reader's lengths are page units, 1/7420 inch; pictures, the proof
+// and the page image work in points, 1/72 inch.
+inline constexpr int32_t kPageUnitsPerInch = 7420;
+inline constexpr int32_t kPointsPerInch = 72;
+
 // Page units (1/7420 inch) to whole points, truncated toward zero. The product of an
 // int32 and 72 fits in 64 bits and the quotient in 32.
-inline int32_t PageUnitsToPoints(int32_t v) { return static_cast<int32_t>(int64_t{v} * 72 / 7420); }
+inline int32_t PageUnitsToPoints(int32_t v) {
+    return static_cast<int32_t>(int64_t{v} * kPointsPerInch / kPageUnitsPerInch);
+}
 
 inline Rect PageUnitsToPoints(const Rect& r) {
     return MakeRect(PageUnitsToPoints(r.left), PageUnitsToPoints(r.top), PageUnitsToPoints(r.right),

@@ -2,12 +2,13 @@
 // glyphs drawn by procedures and paragraph breaks become characters and text blocks.
 #include "pscontent/ArticleState.h"
 #include "pscontent/Colour.h"
+#include "platform/Debug.h"
 #include "platform/Mbcs.h"
-#include "psreader/FontTable.h"
-#include "psreader/LineScanner.h"
-#include "psreader/PSParser.h"
-#include "psreader/PageFile.h"
-#include "textasm/TextReadAhead.h"
+#include "pscontent/FontTable.h"
+#include "psscan/LineScanner.h"
+#include "psscan/Markers.h"
+#include "pscontent/PageBody.h"
+#include "psscan/PageFile.h"
 
 #include <algorithm>
 #include <climits>
@@ -18,28 +19,23 @@ namespace kestrum {
 
 namespace {
 
-constexpr std::string_view kArticleHeader = " of Article ";
 constexpr std::string_view kTitleBlock = "%Title Block";
-constexpr std::string_view kConcat = "] concat";
-constexpr std::string_view kRectFill = "rectfill";
-constexpr std::string_view kScale = " scale";
 constexpr size_t kScaleRestSkip = 7;  // the rest of a scale line starts after " scale" and a space
-constexpr std::string_view kSave = "gs ";
 constexpr std::string_view kDefineBegin = "%%begin define no searches flag (";
 constexpr std::string_view kDefineEnd = "%%end define no searches flag (";
 constexpr std::string_view kShowMarkers[] = {" ] fxs", " ]fxs", " ] fys", ">s"};
 constexpr std::string_view kVerticalShow = " ] fys";
 constexpr std::string_view kParagraphBreak = "%Paragraph Break";
-constexpr std::string_view kSeparation = "[ /Separation ";
-constexpr std::string_view kSeparationInScale = "} ] setcolorspace";
-constexpr std::string_view kSetColour = " sc ";
-constexpr std::string_view kGrey = " sg ";
-constexpr std::string_view kMoveTo = " m ";
 constexpr std::string_view kMoveToLong = " mo ";
 constexpr std::string_view kDefinedShow = ") [0 ] fys";
+constexpr std::string_view kVt[] = {"0 VT", "1 VT"};  // a glyph's colour on its moveto line
+// From a define block's moveto, whatever its spelling: its glyph after " m (", its
+// colour operands after " m ".
+constexpr size_t kDefinedGlyphSkip = 4;
+constexpr size_t kDefinedColourSkip = 3;
 
-constexpr size_t kShortestLine = 3;     // shorter lines are passed over
-constexpr int kMaxArticleNesting = 64;  // deeper headers are read as lines of the article
+constexpr float kRotatedFontAngle = 90.0f;  // degrees: a font whose matrix turns it (a = 0)
+constexpr int kMaxArticleNesting = 64;      // deeper headers are read as lines of the article
 
 // Counts the nesting of ReadArticle calls for as long as one runs.
 class NestingGuard {
@@ -103,6 +99,14 @@ struct Neighbours {
     int32_t prev = 0, next = 0;
 };
 
+// Where a character reaches, in parts of its font size (width w, height h):
+constexpr double kReachRight = 0.95;  // × w: the block's text extent reaches this far right of its origin
+constexpr double kReachDown = 0.25;   // × h: ... and this far below its baseline (descenders)
+constexpr double kRise = 0.8;         // × h: its box's top above the baseline
+constexpr double kHalfWidth = 0.5;    // × w: a single-byte character's box, and a wide gap before one
+constexpr double kNarrowNext = 0.4;   // × w: a gap after it narrower than this ...
+constexpr double kNarrowWidth = 0.7;  // × w: ... else its box between neighbours
+
 // What placing a character takes from its record and the scales, worked out once for
 // all characters of a show line: its sizes and their products, which are the same
 // doubles whether worked out once or for every character.
@@ -114,12 +118,12 @@ struct CharShape {
           height(w.nHeight),
           scaleX(sx),
           scaleY(sy),
-          reachRight(width * 0.95),
-          reachDown(height * 0.25),
-          rise(height * 0.8),
-          half(width * 0.5),
-          narrow(width * 0.4),
-          wide(width * 0.7) {}
+          reachRight(width * kReachRight),
+          reachDown(height * kReachDown),
+          rise(height * kRise),
+          half(width * kHalfWidth),
+          narrow(width * kNarrowNext),
+          wide(width * kNarrowWidth) {}
     int32_t nWidth, nHeight;
     double width, height;
     float scaleX, scaleY;
@@ -187,23 +191,27 @@ struct AddedBoxes {
 
 }  // namespace
 
-bool CPSParser::ReadArticle(PageFile& file, int32_t article, int32_t originX, int32_t originY) {
-    NestingGuard nesting(m_nArticleDepth);
+bool PageBody::ReadArticle(int32_t article, int32_t originX, int32_t originY) {
+    NestingGuard nesting(st_.m_nArticleDepth);
     ArticleState st(article, originX, originY);
-    st.chars.reserve(ArticleState::RoomFor(m_nBodyCharsHint));
+    st.chars.reserve(ArticleState::RoomFor(st_.m_nBodyCharsHint));
     std::string line;
     std::string_view raw;
-    while (file.ReadLine(raw)) {
+    while (file_.ReadLine(raw)) {
         line.assign(StripLineFeed(raw));
         if (raw.size() < kShortestLine) continue;
-        if (ArticleLine(file, st, line)) return true;
+        if (ArticleLine(st, line, file_.Tell() - raw.size())) return true;
     }
     // The block being built is lost with an article that never ends.
-    m_strPrevLine = line;
+    st_.m_strPrevLine = line;
     return true;
 }
 
-bool CPSParser::ArticleLine(PageFile& file, ArticleState& st, std::string& line) {
+bool PageBody::ArticleLine(ArticleState& st, std::string& line, size_t offset) {
+    auto took = [&](const char* step) {
+        KESTRUM_TRACE(kDebugPs, "%zu:   article %d, %s: %.*s", offset, st.article, step, static_cast<int>(line.size()),
+                      line.data());
+    };
     const ByteSet bytes(line);
     auto find = [&](std::string_view marker) {
         return bytes.MayHold(marker) ? MbFind(line, marker) : std::string::npos;
@@ -214,18 +222,23 @@ bool CPSParser::ArticleLine(PageFile& file, ArticleState& st, std::string& line)
     size_t at;
 
     if (holds(kTitleBlock)) {
+        took("title block");
         st.block.m_nKind = kBlockTitle;
-    } else if ((at = find(kArticleHeader)) != std::string::npos && m_nArticleDepth < kMaxArticleNesting) {
-        ReadArticle(file, Atoi(Mid(line, at + kArticleHeader.size())), st.savedX, st.savedY);
+    } else if ((at = find(kArticleHeader)) != std::string::npos && st_.m_nArticleDepth < kMaxArticleNesting) {
+        took("nested article");
+        ReadArticle(Atoi(Mid(line, at + kArticleHeader.size())), st.savedX, st.savedY);
     } else if (holds(st.endMarker)) {
+        took("end");
         EndArticle(st, line);
         return true;
     } else if (isConcat && concat.mirrored) {
+        took("end by a mirrored translation");
         SetOrigin(st.block, trunc32(st.originX - static_cast<double>(trunc32(concat.tx))),
                   trunc32(st.originY - static_cast<double>(trunc32(concat.ty))));
         EndArticle(st, line);
         return true;
     } else if (isConcat) {
+        took("translation");
         SetOrigin(st.block, trunc32(st.originX + static_cast<double>(concat.tx)),
                   trunc32(st.originY + static_cast<double>(concat.ty)));
         if (st.article != -1) {
@@ -233,34 +246,40 @@ bool CPSParser::ArticleLine(PageFile& file, ArticleState& st, std::string& line)
             st.savedY = st.block.m_rcBox.top;
         }
         st.endMarker = FormatEndMarker(-int64_t{trunc32(concat.tx)}, -int64_t{trunc32(concat.ty)});
-    } else if (holds(kRectFill)) {
-        ReadRuleOrBox(file, line, st.savedX, st.savedY);
+    } else if (holds(kRectFillAnywhere)) {
+        took("box");
+        ReadRuleOrBox(line, st.savedX, st.savedY);
     } else if ((at = find(kScale)) != std::string::npos && holds(kSave)) {
-        ScaleLine(file, st, line, at);
+        took("scale");
+        ScaleLine(st, line, at);
     } else if ((at = find(kDefineBegin)) != std::string::npos) {
-        DefineBlock(file, st, line, at);
+        took("defined glyph");
+        DefineBlock(st, line, at);
     } else if ((at = find(kFindFont)) != std::string::npos) {
+        took("font");
         FontLine(st, line, at);
     } else if (ShowLineAt(st, line, bytes)) {
+        took("shown text");
     } else if (holds(kParagraphBreak)) {
-        ParagraphBreak(file, st);
+        took("paragraph break");
+        ParagraphBreak(st);
     } else if (holds(kSeparation)) {
-        ReadSeparationColour(file, line, st.colour);
+        took("separation colour");
+        ReadSeparationColour(line, st.colour);
     }
     return false;
 }
 
-void CPSParser::EndArticle(ArticleState& st, std::string_view line) {
-    if (st.chars.size() < static_cast<size_t>(std::max(m_nTitleMaxChars, 0)) && st.maxSize >= m_nTitleMinSize)
-        st.block.m_nKind = kBlockTitle;
+void PageBody::EndArticle(ArticleState& st, std::string_view line) {
+    if (IsTitleRun(st.chars.size(), st.maxSize)) st.block.m_nKind = kBlockTitle;
     // Articles of a page are alike: the next one starts with room for this one's body.
-    m_nBodyCharsHint = st.chars.size();
+    st_.m_nBodyCharsHint = st.chars.size();
     TakeChars(st, 0);
-    AppendBlock(st.block, st.extent.x, st.extent.y, st.minSize, st.maxSize);
-    m_strPrevLine = line;
+    CloseBlock(st);
+    st_.m_strPrevLine = line;
 }
 
-void CPSParser::ScaleLine(PageFile& file, ArticleState& st, std::string_view line, size_t at) {
+void PageBody::ScaleLine(ArticleState& st, std::string_view line, size_t at) {
     std::string operands = Left(line, at);
     MbReplaceAll(operands, kSave, "");
     SplitNumbers(operands, ' ', 2, st.numbers.data());
@@ -272,39 +291,39 @@ void CPSParser::ScaleLine(PageFile& file, ArticleState& st, std::string_view lin
     if ((marker = MbFind(rest, kFindFont)) != std::string::npos) {
         FontLine(st, rest, marker);
     } else if ((marker = MbFind(rest, kDefineBegin)) != std::string::npos) {
-        DefineBlock(file, st, rest, marker);
-    } else if (MbContains(rest, kSeparationInScale)) {
-        ReadSeparationColour(file, rest, st.colour);
+        DefineBlock(st, rest, marker);
+    } else if (MbContains(rest, kColourSpaceEnd)) {
+        ReadSeparationColour(rest, st.colour);
     }
 }
 
-bool CPSParser::SetFontFromLine(size_t markerPos, std::string_view line, float scaleX, float scaleY) {
+bool SetFontFromLine(St_WordInfo& word, size_t markerPos, std::string_view line, float scaleX, float scaleY) {
     std::string_view head = line.substr(0, std::min(markerPos, line.size()));
     size_t slash = MbFindLast(head, "/");
     std::string display = MapFontName(slash != std::string_view::npos ? head.substr(slash + 1) : head);
-    m_curWord.strFontName = display;
-    m_curWord.strFontName2 = std::move(display);
+    word.strFontName = display;
+    word.strFontName2 = std::move(display);
     FontMatrix m = ReadFontMatrix(line, markerPos);
-    m_curWord.nWidth = trunc32(static_cast<double>(m.w) * scaleX);
-    m_curWord.nHeight = trunc32(static_cast<double>(m.h) * scaleY);
-    m_curWord.fAngle = m.rotated ? 90.0f : 0.0f;
+    word.nWidth = trunc32(static_cast<double>(m.w) * scaleX);
+    word.nHeight = trunc32(static_cast<double>(m.h) * scaleY);
+    word.fAngle = m.rotated ? kRotatedFontAngle : 0.0f;
     return true;
 }
 
-void CPSParser::FontLine(ArticleState& st, std::string_view line, size_t markerPos) {
-    SetFontFromLine(markerPos, line, st.scaleX, st.scaleY);
+void PageBody::FontLine(ArticleState& st, std::string_view line, size_t markerPos) {
+    SetFontFromLine(st_.m_curWord, markerPos, line, st.scaleX, st.scaleY);
     NoteFontSize(st);
     size_t at = MbFind(line, kSetColour);
     if (at != std::string_view::npos) st.colour = ColourBefore(line, at, st.numbers.data());
 }
 
-void CPSParser::NoteFontSize(ArticleState& st) const {
-    int32_t size = LargerSize(m_curWord.nWidth, m_curWord.nHeight);
+void PageBody::NoteFontSize(ArticleState& st) const {
+    int32_t size = LargerSize(st_.m_curWord.nWidth, st_.m_curWord.nHeight);
     if (size >= st.maxSize) st.maxSize = size;
     if (st.minSize == 0 || st.minSize >= size) st.minSize = size;
 }
 
-bool CPSParser::ShowLineAt(ArticleState& st, std::string_view line, const ByteSet& bytes) {
+bool PageBody::ShowLineAt(ArticleState& st, std::string_view line, const ByteSet& bytes) {
     for (std::string_view marker : kShowMarkers) {
         size_t at = bytes.MayHold(marker) ? MbFind(line, marker) : std::string_view::npos;
         if (at == std::string_view::npos) continue;
@@ -316,7 +335,7 @@ bool CPSParser::ShowLineAt(ArticleState& st, std::string_view line, const ByteSe
     return false;
 }
 
-void CPSParser::ShowLine(ArticleState& st, std::string_view line, size_t markerPos, bool vertical) {
+void PageBody::ShowLine(ArticleState& st, std::string_view line, size_t markerPos, bool vertical) {
     st.vertical = vertical ? 1 : 0;
     size_t moveLength;
     size_t move = FindMoveTo(line, moveLength);
@@ -340,7 +359,7 @@ void CPSParser::ShowLine(ArticleState& st, std::string_view line, size_t markerP
 
     // The character being placed is kept in a local record for the length of the line,
     // where the compiler can hold it; the reader's record then takes the last one.
-    St_WordInfo w = m_curWord;
+    St_WordInfo w = st_.m_curWord;
     w.crColor = st.colour;
     w.bVertical = st.vertical;
     const CharShape shape(w, st.scaleX, st.scaleY);
@@ -369,54 +388,54 @@ void CPSParser::ShowLine(ArticleState& st, std::string_view line, size_t markerP
     st.block.m_rcBound = added.AddedTo(st.block.m_rcBound);
     st.curX = curX;
     st.curY = curY;
-    if (n > 0) m_curWord = w;  // a line without characters leaves the record as it was
+    if (n > 0) st_.m_curWord = w;  // a line without characters leaves the record as it was
 }
 
-void CPSParser::PlaceChar(int32_t x, int32_t y, Point& extent, float scaleX, float scaleY, bool hasAdvances,
-                          int32_t prevAdvance, int32_t nextAdvance) {
-    PlaceWord(m_curWord, CharShape(m_curWord, scaleX, scaleY), x, y, extent, hasAdvances, [=] {
+void PlaceChar(St_WordInfo& word, int32_t x, int32_t y, Point& extent, float scaleX, float scaleY, bool hasAdvances,
+               int32_t prevAdvance, int32_t nextAdvance) {
+    PlaceWord(word, CharShape(word, scaleX, scaleY), x, y, extent, hasAdvances, [=] {
         return Neighbours{prevAdvance, nextAdvance};
     });
 }
 
-void CPSParser::AppendChar(std::vector<St_WordInfo>& chars, CBaseBlock& block, Rect& lastRect) {
+void AppendChar(const St_WordInfo& word, std::vector<St_WordInfo>& chars, CBaseBlock& block, Rect& lastRect) {
     AddedBoxes added;
-    AppendWord(m_curWord, chars, added, lastRect);
+    AppendWord(word, chars, added, lastRect);
     block.m_rcBound = added.AddedTo(block.m_rcBound);
 }
 
-void CPSParser::DefineBlock(PageFile& file, ArticleState& st, std::string_view line, size_t markerPos) {
+void PageBody::DefineBlock(ArticleState& st, std::string_view line, size_t markerPos) {
     std::string_view glyph = line.substr(std::min(line.size(), markerPos + kDefineBegin.size()));
     glyph = glyph.substr(0, 2);
-    TakeChar(glyph, m_curWord.wCode);
+    TakeChar(glyph, st_.m_curWord.wCode);
     st.glyphPlaced = 0;
 
     std::string text;
     std::string_view raw;
-    while (file.ReadLine(raw)) {
+    while (file_.ReadLine(raw)) {
         if (raw.size() < kShortestLine) continue;
         text.assign(StripLineFeed(raw));
         size_t at, moveLength;
         if ((at = MbFind(text, kFindFont)) != std::string::npos) {
-            SetFontFromLine(at, text, st.scaleX, st.scaleY);
+            SetFontFromLine(st_.m_curWord, at, text, st.scaleX, st.scaleY);
             NoteFontSize(st);
-            file.ReadLine(raw);  // the line after a font selection is the glyph's set-up
+            file_.ReadLine(raw);  // the line after a font selection is the glyph's set-up
         } else if (!st.glyphPlaced && (at = FindMoveTo(text, moveLength)) != std::string::npos) {
             if (PlaceDefinedGlyph(st, text, at)) return;
         } else if (MbContains(text, kDefineEnd)) {
-            m_curWord.crColor = st.colour;
-            PlaceChar(st.curX, st.curY, st.extent, st.scaleX, st.scaleY);
-            AppendChar(st.chars, st.block, st.lastRect);
+            st_.m_curWord.crColor = st.colour;
+            PlaceChar(st_.m_curWord, st.curX, st.curY, st.extent, st.scaleX, st.scaleY);
+            AppendChar(st_.m_curWord, st.chars, st.block, st.lastRect);
             st.colour = 0;
             return;
         }
     }
 }
 
-bool CPSParser::PlaceDefinedGlyph(ArticleState& st, std::string_view text, size_t move) {
+bool PageBody::PlaceDefinedGlyph(ArticleState& st, std::string_view text, size_t move) {
     std::string position = Left(text, move);
-    size_t grey = MbFind(position, kGrey);
-    if (grey != std::string::npos) position = Mid(position, grey + kGrey.size());
+    size_t grey = MbFind(position, kGreyThenMore);
+    if (grey != std::string::npos) position = Mid(position, grey + kGreyThenMore.size());
     MbReplaceAll(position, kSave, "");
     SplitNumbers(position, ' ', 2, st.numbers.data());
     st.curX = trunc32(st.numbers[0]);
@@ -424,10 +443,10 @@ bool CPSParser::PlaceDefinedGlyph(ArticleState& st, std::string_view text, size_
 
     size_t at;
     if (MbContains(text, kDefinedShow)) {
-        std::string_view glyph = text.substr(std::min(text.size(), move + 4));
-        TakeChar(glyph, m_curWord.wCode);
-    } else if (MbContains(text, "0 VT") || MbContains(text, "1 VT")) {
-        SplitNumbers(text.substr(std::min(text.size(), move + 3)), ' ', 4, st.numbers.data());
+        std::string_view glyph = text.substr(std::min(text.size(), move + kDefinedGlyphSkip));
+        TakeChar(glyph, st_.m_curWord.wCode);
+    } else if (MbContains(text, kVt[0]) || MbContains(text, kVt[1])) {
+        SplitNumbers(text.substr(std::min(text.size(), move + kDefinedColourSkip)), ' ', 4, st.numbers.data());
         st.colour = FractionsToColour(st.numbers.data());
     } else if ((at = MbFind(text, kSetColour)) != std::string_view::npos) {
         st.colour = ColourBefore(text, at, st.numbers.data());
@@ -440,43 +459,39 @@ bool CPSParser::PlaceDefinedGlyph(ArticleState& st, std::string_view text, size_
     return false;
 }
 
-bool CPSParser::CheckTitle(CBaseBlock& block, const std::vector<St_WordInfo>& chars, int32_t maxSize) const {
-    if (chars.size() >= static_cast<size_t>(std::max(m_nTitleMaxChars, 0)) || maxSize < m_nTitleMinSize) return false;
-    block.m_nKind = kBlockTitle;
-    return true;
+bool PageBody::IsTitleRun(size_t chars, int32_t maxSize) const {
+    return chars < static_cast<size_t>(std::max(st_.m_nTitleMaxChars, 0)) && maxSize >= st_.m_nTitleMinSize;
 }
 
-void CPSParser::ParagraphBreak(PageFile& file, ArticleState& st) {
+void PageBody::ParagraphBreak(ArticleState& st) {
     st.chars.push_back(St_WordInfo::ParagraphMarker());
     st.colour = 0;
     const int32_t savedKind = st.block.m_nKind;
     if (st.block.m_nKind == kBlockBody) {
-        const size_t here = file.Tell();
-        if (LookAheadForTitle(file, st.scaleX, st.scaleY, st.chars)) st.block.m_nKind = kBlockTitle;
-        file.Seek(here);
+        const size_t here = file_.Tell();
+        if (LookAheadForTitle(st.scaleX, st.scaleY, st.chars)) st.block.m_nKind = kBlockTitle;
+        file_.Seek(here);
     }
-    if (!CheckTitle(st.block, st.chars, st.maxSize) && st.block.m_nKind != kBlockTitle) return;
+    if (IsTitleRun(st.chars.size(), st.maxSize))
+        st.block.m_nKind = kBlockTitle;
+    else if (st.block.m_nKind != kBlockTitle)
+        return;
 
-    TakeChars(st, ArticleState::RoomFor(m_nBodyCharsHint));
-    if (st.block.m_rcBox.left == 0 && st.block.m_rcBox.top == 0) SearchOrigin(file, st);
-    AppendBlock(st.block, st.extent.x, st.extent.y, st.minSize, st.maxSize);
+    TakeChars(st, ArticleState::RoomFor(st_.m_nBodyCharsHint));
+    if (st.block.m_rcBox.left == 0 && st.block.m_rcBox.top == 0) SearchOrigin(st);
+    CloseBlock(st);
     st.block.m_rcBound = Rect{};
     st.block.m_nKind = savedKind;
 }
 
-void CPSParser::AppendBlock(CBaseBlock& block, int32_t extentX, int32_t extentY, int32_t minSize, int32_t maxSize) {
-    block.m_rcBox.right = trunc32(static_cast<double>(block.m_rcBox.left) + extentX);
-    block.m_rcBox.bottom = trunc32(static_cast<double>(block.m_rcBox.top) + extentY);
+void PageBody::CloseBlock(ArticleState& st) {
+    CBaseBlock& block = st.block;
+    block.m_rcBox.right = trunc32(static_cast<double>(block.m_rcBox.left) + st.extent.x);
+    block.m_rcBox.bottom = trunc32(static_cast<double>(block.m_rcBox.top) + st.extent.y);
     OffsetRect(block.m_rcBound, block.m_rcBox.left, block.m_rcBox.top);
-    block.m_nMinSize = minSize;
-    block.m_nMaxSize = maxSize;
-    block.m_nID = static_cast<int32_t>(m_arrBlocks.size()) - 1;
-    // The characters move into the appended copy; the caller starts the next block afresh.
-    std::vector<St_WordInfo> chars = std::move(block.m_arrChars);
-    block.m_arrChars.clear();
-    CBaseBlock& added = m_arrBlocks.emplace_back(block);
-    added.m_arrChars = std::move(chars);
-    if (m_pTextAhead && IsTextBlock(added)) m_pTextAhead->Offer(m_arrBlocks.size() - 1, added);
+    block.m_nMinSize = st.minSize;
+    block.m_nMaxSize = st.maxSize;
+    out_.Text(block);
 }
 
 }  // namespace kestrum

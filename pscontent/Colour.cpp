@@ -3,9 +3,10 @@
 
 #include "platform/Mbcs.h"
 #include "platform/Rect.h"
-#include "psreader/LineScanner.h"
-#include "psreader/PSParser.h"
-#include "psreader/PageFile.h"
+#include "psscan/LineScanner.h"
+#include "psscan/Markers.h"
+#include "pscontent/PageBody.h"
+#include "psscan/PageFile.h"
 
 #include <string>
 
@@ -13,9 +14,6 @@ namespace kestrum {
 
 namespace {
 
-constexpr std::string_view kSetColorSpace = " setcolorspace";
-constexpr std::string_view kSetColor = " setcolor";
-constexpr std::string_view kSeparation = "[ /Separation ";
 constexpr size_t kSeparationNameSkip = 14;      // from the marker's start to the name
 constexpr size_t kSeparationNameFallback = 13;  // where the name is taken without the marker
 constexpr std::string_view kDeviceCmyk = " /DeviceCMYK";
@@ -70,14 +68,14 @@ bool SeparationToColour(std::string_view name, float tint, uint32_t& colour) {
     return true;
 }
 
-bool CPSParser::ReadSeparationColour(PageFile& file, std::string& line, uint32_t& colour) {
-    if (!MbContains(line, kSetColorSpace)) return false;
+bool PageBody::ReadSeparationColour(std::string& line, uint32_t& colour) {
+    if (!MbContains(line, kSetColourSpace)) return false;
     std::string_view tintLine;
     bool hasTint = false;
     float tint = 0.0f;
-    if (file.ReadLine(tintLine)) {
+    if (file_.ReadLine(tintLine)) {
         tintLine = StripLineFeed(tintLine);
-        size_t at = MbFind(tintLine, kSetColor);
+        size_t at = MbFind(tintLine, kSetColourTint);
         if (at != std::string_view::npos) {
             tint = Numbers<1>(tintLine.substr(0, at))[0];
             hasTint = true;
@@ -89,27 +87,27 @@ bool CPSParser::ReadSeparationColour(PageFile& file, std::string& line, uint32_t
     return true;
 }
 
-uint32_t CPSParser::ReadPrevLineColour(PageFile& file) {
+uint32_t PageBody::ReadPrevLineColour() {
     uint32_t colour = kDefaultRuleColour;
-    const size_t here = file.Tell();
-    size_t at = MbFind(m_strPrevLine, kSetColor);
+    const size_t here = file_.Tell();
+    size_t at = MbFind(st_.m_strPrevLine, kSetColourTint);
     if (at != std::string::npos) {
-        float tint = Numbers<1>(std::string_view(m_strPrevLine).substr(0, at))[0];
-        if (file.SeekRelative(-kColourLookBack)) {
+        float tint = Numbers<1>(std::string_view(st_.m_strPrevLine).substr(0, at))[0];
+        if (file_.SeekRelative(-kColourLookBack)) {
             std::string_view raw;
-            while (file.ReadLine(raw) && file.Tell() <= here) {
+            while (file_.ReadLine(raw) && file_.Tell() <= here) {
                 if (raw.size() < kShortestColourSpaceLine) continue;
                 std::string_view text = StripLineFeed(raw);
-                if (MbContains(text, kSeparation) && MbContains(text, kSetColorSpace)) {
+                if (MbContains(text, kSeparation) && MbContains(text, kSetColourSpace)) {
                     SeparationToColour(SeparationName(text), tint, colour);
                     break;
                 }
             }
         }
-    } else if ((at = MbFind(m_strPrevLine, " sg")) != std::string::npos) {
-        colour = GreyToColour(Numbers<1>(std::string_view(m_strPrevLine).substr(0, at))[0]);
+    } else if ((at = MbFind(st_.m_strPrevLine, kGrey)) != std::string::npos) {
+        colour = GreyToColour(Numbers<1>(std::string_view(st_.m_strPrevLine).substr(0, at))[0]);
     }
-    file.Seek(here);
+    file_.Seek(here);
     return colour;
 }
 

@@ -4,9 +4,10 @@
 // the part of a line before the index's chunking is read line by line.
 #include "pscontent/ArticleState.h"
 #include "platform/Mbcs.h"
-#include "psreader/LineScanner.h"
-#include "psreader/PSParser.h"
-#include "psreader/PageFile.h"
+#include "psscan/LineScanner.h"
+#include "psscan/Markers.h"
+#include "pscontent/PageBody.h"
+#include "psscan/PageFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,9 +17,6 @@ namespace kestrum {
 
 namespace {
 
-constexpr std::string_view kArticleHeader = " of Article ";
-constexpr std::string_view kConcat = "] concat";
-constexpr size_t kShortestLine = 3;
 constexpr int64_t kTitleStepOver = 600;  // a font this much larger than the block's first makes a title
 
 int32_t ScaledSize(float v, float scale) { return trunc32(static_cast<double>(v) * scale); }
@@ -46,15 +44,16 @@ bool ReadUntilAligned(PageFile& file, Visit visit) {
 
 }  // namespace
 
-bool CPSParser::LookAheadForTitle(PageFile& file, float scaleX, float scaleY,
-                                  const std::vector<St_WordInfo>& chars) const {
-    const bool prevBig = chars.empty() || chars.back().nHeight > m_nTitleMinSize;
+bool PageBody::LookAheadForTitle(float scaleX, float scaleY, const std::vector<St_WordInfo>& chars) const {
+    const bool prevBig = chars.empty() || chars.back().nHeight > st_.m_nTitleMinSize;
     const int64_t firstHeight = chars.empty() ? 0 : chars.front().nHeight;
     int32_t largest = 0;
-    auto isTitle = [&] { return largest > m_nTitleMinSize && (prevBig || largest - firstHeight >= kTitleStepOver); };
+    auto isTitle = [&] {
+        return largest > st_.m_nTitleMinSize && (prevBig || largest - firstHeight >= kTitleStepOver);
+    };
 
     int decided = -1;  // -1 open, else the answer
-    ReadUntilAligned(file, [&](std::string_view text) {
+    ReadUntilAligned(file_, [&](std::string_view text) {
         if (MbContains(text, kArticleHeader)) return decided = 0, true;
         size_t at = MbFind(text, kFindFont);
         if (at == std::string_view::npos) return false;
@@ -66,7 +65,7 @@ bool CPSParser::LookAheadForTitle(PageFile& file, float scaleX, float scaleY,
     if (decided >= 0) return decided == 1;
 
     // The answer grows with the largest size ahead, so the largest decides.
-    PageFile::FontSpan span = file.FontsAhead(file.Tell());
+    PageFile::FontSpan span = file_.FontsAhead(file_.Tell());
     if (span.count == 0) return false;
     if (chars.empty()) {
         largest = std::max({largest, ScaledSize(span.first.w, scaleX), ScaledSize(span.first.h, scaleY)});
@@ -76,8 +75,8 @@ bool CPSParser::LookAheadForTitle(PageFile& file, float scaleX, float scaleY,
     return isTitle();
 }
 
-void CPSParser::SearchOrigin(PageFile& file, ArticleState& st) {
-    const size_t here = file.Tell();
+void PageBody::SearchOrigin(ArticleState& st) {
+    const size_t here = file_.Tell();
     auto apply = [&](std::string_view text) {
         ConcatTranslation concat;
         if (!ReadConcat(text, concat) || !concat.mirrored) return;
@@ -93,7 +92,7 @@ void CPSParser::SearchOrigin(PageFile& file, ArticleState& st) {
         st.endMarker = buf;
     };
 
-    bool stopped = ReadUntilAligned(file, [&](std::string_view text) {
+    bool stopped = ReadUntilAligned(file_, [&](std::string_view text) {
         if (MbContains(text, kArticleHeader)) return true;
         if (!MbContains(text, kConcat)) return false;
         apply(text);
@@ -101,11 +100,11 @@ void CPSParser::SearchOrigin(PageFile& file, ArticleState& st) {
     });
     if (!stopped) {
         PageFile::Chunk header, concat;
-        const bool hasHeader = file.NextWith(kArticleHeader, file.Tell(), header);
-        if (file.NextWith(kConcat, file.Tell(), concat) && (!hasHeader || concat.start < header.start))
-            apply(file.TextOf(concat));
+        const bool hasHeader = file_.NextWith(kArticleHeader, file_.Tell(), header);
+        if (file_.NextWith(kConcat, file_.Tell(), concat) && (!hasHeader || concat.start < header.start))
+            apply(file_.TextOf(concat));
     }
-    file.Seek(here);
+    file_.Seek(here);
 }
 
 }  // namespace kestrum

@@ -2,31 +2,20 @@
 // recorded as blocks for the page preview.
 #include "pscontent/Colour.h"
 #include "platform/Mbcs.h"
-#include "psreader/LineScanner.h"
-#include "psreader/PSParser.h"
-#include "psreader/PageFile.h"
+#include "psscan/LineScanner.h"
+#include "psscan/Markers.h"
+#include "pscontent/PageBody.h"
+#include "psscan/PageFile.h"
 
 namespace kestrum {
 
 namespace {
 
-constexpr std::string_view kRectFill = " rectfill";
-constexpr std::string_view kRectStroke = " rectstroke";
-constexpr std::string_view kLineStroke = " l st";
-constexpr std::string_view kStroke = "st";
-constexpr std::string_view kSetColour = " sc ";
-constexpr std::string_view kGrey = " sg";
 constexpr std::string_view kLineWidth = " slw ";
-constexpr std::string_view kNewPath = "np ";
-constexpr std::string_view kSave = "gs ";
-constexpr std::string_view kMoveTo = " m ";
-constexpr std::string_view kLineTo = " l";
 constexpr std::string_view kCurveTo = " curveto";
 constexpr std::string_view kLineJoin = " 0 slj ";
 constexpr std::string_view kLineCap = "0 slc";
-constexpr std::string_view kColourSpace = "} ] setcolorspace";
 
-constexpr size_t kShortestLine = 3;
 constexpr int64_t kRuleLookBack = 100;         // bytes searched for a rule's line-cap line
 constexpr int64_t kColourSpaceLookBack = 120;  // the same, from a colour space inside a broken line
 constexpr int64_t kBrokenLineLookBack = 140;   // bytes before a lone "st" holding its line
@@ -54,9 +43,9 @@ uint16_t LineWidth(std::string_view text) { return static_cast<uint16_t>(Atoi(te
 
 }  // namespace
 
-bool CPSParser::ReadPath(PageFile& file, std::string_view line) {
-    m_curBlock.m_nKind = kBlockPath;
-    std::vector<Point>& points = m_curBlock.m_arrPoints;
+bool PageBody::ReadPath(std::string_view line) {
+    st_.m_curBlock.m_nKind = kBlockPath;
+    std::vector<Point>& points = st_.m_curBlock.m_arrPoints;
     points.clear();
     bool curves = false;
 
@@ -76,7 +65,7 @@ bool CPSParser::ReadPath(PageFile& file, std::string_view line) {
     }
 
     std::string_view raw;
-    while (file.ReadLine(raw)) {
+    while (file_.ReadLine(raw)) {
         if (raw.size() < kShortestLine) continue;
         std::string_view text = StripLineFeed(raw);
         size_t at;
@@ -92,16 +81,16 @@ bool CPSParser::ReadPath(PageFile& file, std::string_view line) {
     }
     // Curves need a start point and whole groups of three; an outline that mixes in
     // straight segments is kept as a polygon, so no consumer reads past its end.
-    m_curBlock.m_nShape = curves && points.size() % 3 == 1 ? kShapeBezier : kShapePolygon;
+    st_.m_curBlock.m_nShape = curves && points.size() % 3 == 1 ? kShapeBezier : kShapePolygon;
 
-    m_curWord.wCode = kPathCode;
-    m_curWord.crColor = kPathColour;
-    m_curBlock.m_arrChars.push_back(m_curWord);
-    m_curWord.strFontName = kDefaultWordFont;
+    st_.m_curWord.wCode = kPathCode;
+    st_.m_curWord.crColor = kPathColour;
+    st_.m_curBlock.m_arrChars.push_back(st_.m_curWord);
+    st_.m_curWord.strFontName = kDefaultWordFont;
     return true;
 }
 
-uint32_t CPSParser::OperatorColour(PageFile& file, std::string_view text, std::string& rest) {
+uint32_t PageBody::OperatorColour(std::string_view text, std::string& rest) {
     size_t at;
     if ((at = MbFind(text, kSetColour)) != std::string_view::npos) {
         rest = Mid(text, at + kSetColour.size());
@@ -115,54 +104,54 @@ uint32_t CPSParser::OperatorColour(PageFile& file, std::string_view text, std::s
         return GreyToColour(Numbers<1>(text.substr(0, at))[0]);
     }
     rest = text;
-    return ReadPrevLineColour(file);
+    return ReadPrevLineColour();
 }
 
-uint32_t CPSParser::RuleColour(PageFile& file, int64_t lookBack) {
+uint32_t PageBody::RuleColour(int64_t lookBack) {
     size_t at;
-    if ((at = MbFind(m_strPrevLine, kSetColour)) != std::string::npos)
-        return FractionsToColour(Numbers<4>(std::string_view(m_strPrevLine).substr(0, at)).data());
-    if ((at = MbFind(m_strPrevLine, kGrey)) != std::string::npos)
-        return GreyToColour(Numbers<1>(std::string_view(m_strPrevLine).substr(0, at))[0]);
-    return LineCapColour(file, lookBack);
+    if ((at = MbFind(st_.m_strPrevLine, kSetColour)) != std::string::npos)
+        return FractionsToColour(Numbers<4>(std::string_view(st_.m_strPrevLine).substr(0, at)).data());
+    if ((at = MbFind(st_.m_strPrevLine, kGrey)) != std::string::npos)
+        return GreyToColour(Numbers<1>(std::string_view(st_.m_strPrevLine).substr(0, at))[0]);
+    return LineCapColour(lookBack);
 }
 
-uint32_t CPSParser::LineCapColour(PageFile& file, int64_t lookBack) {
+uint32_t PageBody::LineCapColour(int64_t lookBack) {
     uint32_t colour = kDefaultRuleColour;
-    const size_t here = file.Tell();
-    if (file.SeekRelative(-lookBack)) {
+    const size_t here = file_.Tell();
+    if (file_.SeekRelative(-lookBack)) {
         std::string_view raw;
-        while (file.ReadLine(raw) && file.Tell() < here) {
+        while (file_.ReadLine(raw) && file_.Tell() < here) {
             std::string_view text = StripLineFeed(raw);
             if (text.size() <= 2) continue;
             if (MbContains(text, kLineCap)) {
-                colour = ReadPrevLineColour(file);
+                colour = ReadPrevLineColour();
                 break;
             }
-            m_strPrevLine = raw;
+            st_.m_strPrevLine = raw;
         }
     }
-    file.Seek(here);
+    file_.Seek(here);
     return colour;
 }
 
-bool CPSParser::ReadRuleOrBox(PageFile& file, std::string_view line, int32_t offsetX, int32_t offsetY) {
+bool PageBody::ReadRuleOrBox(std::string_view line, int32_t offsetX, int32_t offsetY) {
     CBaseBlock block;
     block.m_nKind = kBlockRuleOrBox;
     size_t at;
     std::string rest;
 
     if ((at = MbFind(line, kRectFill)) != std::string_view::npos) {
-        m_curWord.crColor = OperatorColour(file, line.substr(0, at), rest);
+        st_.m_curWord.crColor = OperatorColour(line.substr(0, at), rest);
         block.m_rcBox = RectOf(rest);
         OffsetRect(block.m_rcBox, offsetX, offsetY);
-        if (m_curBlock.m_arrPoints.size() < 3) {
+        if (st_.m_curBlock.m_arrPoints.size() < 3) {
             block.m_nShape = kShapeRect;
         } else {
-            block.m_arrPoints = m_curBlock.m_arrPoints;
+            block.m_arrPoints = st_.m_curBlock.m_arrPoints;
             block.m_nShape = kShapePolygon;
         }
-        m_curBlock.m_arrPoints.clear();
+        st_.m_curBlock.m_arrPoints.clear();
     } else if ((at = MbFind(line, kRectStroke)) != std::string_view::npos) {
         std::string t = Left(line, at);
         if ((at = MbFind(t, kLineWidth)) != std::string::npos) {
@@ -173,12 +162,12 @@ bool CPSParser::ReadRuleOrBox(PageFile& file, std::string_view line, int32_t off
             t = Left(t, at);
         }
         if ((at = MbFind(t, kNewPath)) != std::string::npos) {
-            m_curWord.wCode = LineWidth(Mid(t, at + kNewPath.size()));
+            st_.m_curWord.wCode = LineWidth(Mid(t, at + kNewPath.size()));
             t = Left(t, at);
         }
-        m_curWord.crColor = OperatorColour(file, t, rest);
-        m_curWord.strFontName = kRuleFont;
-        block.m_arrChars.push_back(m_curWord);
+        st_.m_curWord.crColor = OperatorColour(t, rest);
+        st_.m_curWord.strFontName = kRuleFont;
+        block.m_arrChars.push_back(st_.m_curWord);
     } else if ((at = MbFind(line, kLineStroke)) != std::string_view::npos) {
         std::string t = Left(line, at);
         block.m_arrPoints.push_back(PointOf(After(t, kMoveTo)));
@@ -189,34 +178,33 @@ bool CPSParser::ReadRuleOrBox(PageFile& file, std::string_view line, int32_t off
             s = Mid(s, at + kLineWidth.size());
         }
         block.m_arrPoints.push_back(PointOf(s));
-        m_curWord.crColor = RuleColour(file, kRuleLookBack);
-        m_curWord.strFontName = kRuleFont;
-        m_curWord.wCode = width;
+        st_.m_curWord.crColor = RuleColour(kRuleLookBack);
+        st_.m_curWord.strFontName = kRuleFont;
+        st_.m_curWord.wCode = width;
     } else if (line == kStroke) {
-        ReadBrokenLine(file, block);
+        ReadBrokenLine(block);
     }
 
-    block.m_nID = static_cast<int32_t>(m_arrBlocks.size()) - 1;
-    block.m_arrChars.push_back(m_curWord);
-    m_arrBlocks.push_back(std::move(block));
-    m_curWord.strFontName = kDefaultWordFont;
+    block.m_arrChars.push_back(st_.m_curWord);
+    out_.RuleOrBox(std::move(block));
+    st_.m_curWord.strFontName = kDefaultWordFont;
     return true;
 }
 
-void CPSParser::ReadBrokenLine(PageFile& file, CBaseBlock& block) {
-    const size_t end = file.Tell();
-    // A line nearer the start than the look-back is searched from the start of the file.
-    file.Seek(end > static_cast<size_t>(kBrokenLineLookBack) ? end - kBrokenLineLookBack : 0);
+void PageBody::ReadBrokenLine(CBaseBlock& block) {
+    const size_t end = file_.Tell();
+    // A line nearer the start than the look-back is searched from the start of the file_.
+    file_.Seek(end > static_cast<size_t>(kBrokenLineLookBack) ? end - kBrokenLineLookBack : 0);
     bool started = false;
     uint16_t width = 0;
     Point first{};
     uint32_t colour = kDefaultRuleColour;
 
     std::string_view raw;
-    while (file.ReadLine(raw)) {
+    while (file_.ReadLine(raw)) {
         if (raw.size() < kShortestLine) continue;
         std::string_view text = StripLineFeed(raw);
-        if (text == kStroke && file.Tell() >= end) break;
+        if (text == kStroke && file_.Tell() >= end) break;
         size_t at;
         if ((at = MbFind(text, kLineJoin)) != std::string_view::npos) {
             std::string_view k = text.substr(0, at);
@@ -234,20 +222,20 @@ void CPSParser::ReadBrokenLine(PageFile& file, CBaseBlock& block) {
             started = true;
             size_t sc = MbFind(k, kSetColour);
             colour = sc != std::string_view::npos ? FractionsToColour(Numbers<4>(k.substr(0, sc)).data())
-                                                  : RuleColour(file, kRuleLookBack);
+                                                  : RuleColour(kRuleLookBack);
         } else if (started && (at = MbFind(text, kLineTo)) != std::string_view::npos) {
             block.m_arrPoints.push_back(PointOf(text.substr(0, at)));
-        } else if (!started && MbContains(text, kColourSpace)) {
-            colour = LineCapColour(file, kColourSpaceLookBack);
+        } else if (!started && MbContains(text, kColourSpaceEnd)) {
+            colour = LineCapColour(kColourSpaceLookBack);
         } else if (started && MbContains(text, "cp")) {
             block.m_arrPoints.push_back(first);
         } else {
-            m_strPrevLine = raw;
+            st_.m_strPrevLine = raw;
         }
     }
-    m_curWord.crColor = colour;
-    m_curWord.strFontName = kRuleFont;
-    m_curWord.wCode = width;
+    st_.m_curWord.crColor = colour;
+    st_.m_curWord.strFontName = kRuleFont;
+    st_.m_curWord.wCode = width;
 }
 
 }  // namespace kestrum

@@ -2,30 +2,22 @@
 // named by the error message after it, and the picture block and reference they make.
 #include "platform/Mbcs.h"
 #include "platform/Path.h"
-#include "psreader/ImagePath.h"
-#include "psreader/LineScanner.h"
-#include "psreader/PSParser.h"
-#include "psreader/PageFile.h"
+#include "psscan/LineScanner.h"
+#include "psscan/Markers.h"
+#include "pscontent/PageBody.h"
+#include "psscan/PageFile.h"
 
 namespace kestrum {
 
 namespace {
 
-constexpr std::string_view kRectClip = " rectclip ";
 constexpr std::string_view kOvalClip = " oval clip np ";
 constexpr size_t kClipOperandsSkip = 10;  // a look-back placement's translation starts here after either clip
-constexpr std::string_view kTranslate = " tr ";
-constexpr std::string_view kTranslateEnd = " tr";
-constexpr std::string_view kRotate = "rotate";
-constexpr size_t kRotateSkip = 7;      // "rotate" and the space after it
-constexpr size_t kRotateSkipLook = 6;  // the look-back cuts right after "rotate"
-constexpr std::string_view kScale = " scale ";
+constexpr size_t kRotateSkip = 7;         // "rotate" and the space after it
+constexpr size_t kRotateSkipLook = 6;     // the look-back cuts right after "rotate"
 constexpr std::string_view kScaleWord = "scale";
 constexpr std::string_view kSkew = "[1 ";
 constexpr std::string_view kSkewEnd = "1 0 0] concat";
-constexpr std::string_view kSave = "gs ";
-constexpr std::string_view kNewPath = " np ";
-constexpr std::string_view kEoClip = "eoclip np";
 constexpr std::string_view kEoClipOperator = "eoclip np ";
 
 constexpr std::string_view kImageFileOpen = "\xCD\xBC\xCF\xF3\xCE\xC4\xBC\xFE(";  // 图象文件(
@@ -34,7 +26,6 @@ constexpr std::string_view kImageFileMissing =
 
 constexpr int64_t kPlacementLookBack = 180;  // bytes before the trigger searched for the placement
 constexpr size_t kShortestPlacement = 20;
-constexpr size_t kShortestLine = 3;
 
 struct Pair {
     int32_t x = 0, y = 0;
@@ -130,7 +121,7 @@ void Apply(const TransformStep& step, CBaseBlock& block) {
 Pair SizeFromLine(std::string_view text, CBaseBlock& block) {
     std::string s = Left(text, MbFind(text, kTranslateEnd));
     float sx = 1.0f, sy = 1.0f;
-    if (MbContains(s, kScale)) {
+    if (MbContains(s, kScaleThenMore)) {
         std::string u = s;
         size_t at = MbFind(u, kRotate);
         if (at != std::string::npos) {
@@ -140,7 +131,7 @@ Pair SizeFromLine(std::string_view text, CBaseBlock& block) {
         auto v = Numbers<2>(u);
         sx = v[0];
         sy = v[1];
-        s = After(s, kScale);
+        s = After(s, kScaleThenMore);
     }
     return SizeOf(s, sx, sy);
 }
@@ -195,16 +186,16 @@ static void TakeClip(CBaseBlock& picture, CBaseBlock& currentPath, std::string_v
     picture.m_rcBox = ClipRect(line.substr(0, at), shape);
 }
 
-bool CPSParser::ReadPicture(PageFile& file) {
+bool PageBody::ReadPicture() {
     CBaseBlock block;
     block.m_nKind = kBlockPicture;
     block.m_nShape = kShapeRect;
-    const std::string prev = m_strPrevLine;
+    const std::string prev = st_.m_strPrevLine;
 
     size_t at, length;
     int32_t shape;
     if (FindClip(prev, at, length, shape)) {
-        TakeClip(block, m_curBlock, prev, at, shape);
+        TakeClip(block, st_.m_curBlock, prev, at, shape);
         std::string r = Mid(prev, at + length);
         const Pair centre = PairOf(Before(r, kTranslate));
         block.m_rcBound = Frame(centre, SizeOf(Before(After(r, kTranslate), kTranslate)));
@@ -224,36 +215,36 @@ bool CPSParser::ReadPicture(PageFile& file) {
             }
             block.m_rcBox = Frame(centre, SizeOf(r));
         } else {
-            LookBackForPlacement(file, block);
+            LookBackForPlacement(block);
         }
     }
 
     std::string name;
-    if (!FindImageMessage(file, name)) return true;
+    if (!FindImageMessage(name)) return true;
     RecordPicture(block, name);
     return true;
 }
 
-void CPSParser::LookBackForPlacement(PageFile& file, CBaseBlock& block) {
-    const size_t here = file.Tell();
-    file.SeekRelative(-kPlacementLookBack);
+void PageBody::LookBackForPlacement(CBaseBlock& block) {
+    const size_t here = file_.Tell();
+    file_.SeekRelative(-kPlacementLookBack);
     std::string line;
-    if (FindPlacementLine(file, line)) {
+    if (FindPlacementLine(file_, line)) {
         size_t at, length;
         int32_t shape;
         if (FindClip(line, at, length, shape)) {
-            TakeClip(block, m_curBlock, line, at, shape);
+            TakeClip(block, st_.m_curBlock, line, at, shape);
             std::string r = Before(Mid(line, at + kClipOperandsSkip), kTranslate);
-            MbReplaceAll(r, kNewPath, "");
+            MbReplaceAll(r, kNewPathInLine, "");
             const Pair centre = PairOf(r);
             std::string_view raw;
-            std::string s = file.ReadLine(raw) ? std::string(StripLineFeed(raw)) : std::string();
+            std::string s = file_.ReadLine(raw) ? std::string(StripLineFeed(raw)) : std::string();
             float sx = 1.0f, sy = 1.0f;
-            if ((at = MbFind(s, kScale)) != std::string::npos) {
+            if ((at = MbFind(s, kScaleThenMore)) != std::string::npos) {
                 auto v = Numbers<2>(Left(s, at));
                 sx = v[0];
                 sy = v[1];
-                s = Mid(s, at + kScale.size());
+                s = Mid(s, at + kScaleThenMore.size());
             }
             Pair size;
             if ((at = MbFind(s, kTranslateEnd)) != std::string::npos) size = SizeOf(Left(s, at), sx, sy);
@@ -264,21 +255,21 @@ void CPSParser::LookBackForPlacement(PageFile& file, CBaseBlock& block) {
             const Pair centre = PairOf(t);
             std::string r = After(line, kTranslate);
             Pair size =
-                (at = MbFind(r, kTranslate)) != std::string::npos ? SizeOf(Left(r, at)) : WalkToSize(file, block);
+                (at = MbFind(r, kTranslate)) != std::string::npos ? SizeOf(Left(r, at)) : WalkToSize(file_, block);
             block.m_rcBox = Frame(centre, size);
         }
     }
-    file.Seek(here);
+    file_.Seek(here);
 }
 
-bool CPSParser::FindImageMessage(PageFile& file, std::string& name) {
+bool PageBody::FindImageMessage(std::string& name) {
     std::string_view raw;
-    while (file.ReadLine(raw)) {
+    while (file_.ReadLine(raw)) {
         if (raw.size() < kShortestLine) continue;
         std::string_view text = StripLineFeed(raw);
         size_t end = MbFind(text, kImageFileMissing);
         if (end == std::string_view::npos) {
-            m_strPrevLine = raw;
+            st_.m_strPrevLine = raw;
             continue;
         }
         // Without its opening text the name starts where that text would have ended.
@@ -290,28 +281,16 @@ bool CPSParser::FindImageMessage(PageFile& file, std::string& name) {
     return false;
 }
 
-void CPSParser::RecordPicture(CBaseBlock& block, const std::string& name) {
+void PageBody::RecordPicture(CBaseBlock& block, const std::string& name) {
     block.m_strFileName = FileNameOf(name);
-    const Rect clip = PageUnitsToPoints(block.m_rcBox);
-    const Rect image = PageUnitsToPoints(block.m_rcBound);
-    std::string path;
-    if (!FindImageFile(block.m_strFileName, path) && !FindResourcePath(block.m_strFileName, path)) path.clear();
-    block.m_strImagePath = path;
-
-    auto picture = std::make_unique<CImagePath>(clip, block.m_strFileName.c_str(), image);
-    picture->SetImage(path, block.m_dAngle, true);
-    picture->m_nShape = block.m_nShape;
-    std::vector<Point>& outline = m_curBlock.m_arrPoints;
+    int32_t outlineShape = block.m_nShape;
+    std::vector<Point>& outline = st_.m_curBlock.m_arrPoints;
     if (outline.size() > 2) {
-        picture->m_nShape = m_curBlock.m_nShape;
-        for (const Point& p : outline)
-            picture->m_arrOutline.push_back(MakePoint(PageUnitsToPoints(p.x), PageUnitsToPoints(p.y)));
+        outlineShape = st_.m_curBlock.m_nShape;
         block.m_arrPoints = outline;
         outline.clear();
     }
-    block.m_nID = static_cast<int32_t>(m_arrBlocks.size());
-    m_arrImages.push_back(std::move(picture));
-    m_arrBlocks.push_back(std::move(block));
+    out_.Picture(std::move(block), outlineShape);
 }
 
 }  // namespace kestrum

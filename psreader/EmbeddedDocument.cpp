@@ -5,10 +5,11 @@
 #include "platform/Mbcs.h"
 #include "platform/Path.h"
 #include "platform/TempFile.h"
-#include "psreader/ImagePath.h"
-#include "psreader/LineScanner.h"
+#include "image/ImagePath.h"
+#include "psscan/LineScanner.h"
+#include "psscan/Markers.h"
 #include "psreader/PSParser.h"
-#include "psreader/PageFile.h"
+#include "psscan/PageFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,20 +19,10 @@ namespace kestrum {
 
 namespace {
 
-constexpr std::string_view kRectClip = " rectclip ";
-constexpr std::string_view kEoClip = "eoclip np";
-constexpr std::string_view kSave = "gs ";
 constexpr std::string_view kPathStart = "gs np ";
-constexpr std::string_view kMoveTo = " m ";
-constexpr std::string_view kLineTo = " l";
 constexpr std::string_view kBeginEpsf = "BeginEPSF";
 constexpr std::string_view kEndEpsf = "EndEPSF";
-constexpr std::string_view kTranslate = " tr ";
-constexpr std::string_view kScale = " scale ";
 constexpr std::string_view kDocumentStart = "%!PS-Adobe-3.0";
-constexpr std::string_view kDocumentEnd = "%%EndDocument: ";
-constexpr std::string_view kNestedStart = "%%BeginDocument: ";
-constexpr size_t kShortestLine = 3;     // shorter lines are passed over
 constexpr int64_t kClipLookBack = 150;  // bytes before the document where its clip path lies
 constexpr int32_t kNoMinimum = 100000;  // where the search for the clip path's minima starts
 constexpr size_t kLongestStem = 60;     // bytes of the document's name kept in our file names
@@ -101,14 +92,7 @@ Rect CPSParser::EoClipRect(PageFile& file) {
     }
     file.Seek(here);
     if (points.empty()) return Rect{};
-    Rect box = MakeRect(kNoMinimum, kNoMinimum, 0, 0);
-    for (const Point& p : points) {
-        box.left = std::min(box.left, p.x);
-        box.top = std::min(box.top, p.y);
-        box.right = std::max(box.right, p.x);
-        box.bottom = std::max(box.bottom, p.y);
-    }
-    return box;
+    return SearchedBounds(points, kNoMinimum, kNoMinimum);
 }
 
 Rect CPSParser::EpsFrame(PageFile& file) {
@@ -118,16 +102,16 @@ Rect CPSParser::EpsFrame(PageFile& file) {
     if (!found) return Rect{};
     const std::string transform = file.ReadLine(raw) ? std::string(StripLineFeed(raw)) : std::string();
     const Point at = PointOf(WithoutSaves(Before(transform, kTranslate)));
-    const size_t scale = MbFind(transform, kScale);
+    const size_t scale = MbFind(transform, kScaleThenMore);
     const auto half = Numbers<2>(
-        scale == std::string::npos ? std::string() : Before(Mid(transform, scale + kScale.size()), kTranslate));
+        scale == std::string::npos ? std::string() : Before(Mid(transform, scale + kScaleThenMore.size()), kTranslate));
     const int32_t w = trunc32(-2.0 * half[0]) / 2, h = trunc32(-2.0 * half[1]) / 2;
     return MakeRect(Saturate32(int64_t{at.x} - w), Saturate32(int64_t{at.y} - h), Saturate32(int64_t{at.x} + w),
                     Saturate32(int64_t{at.y} + h));
 }
 
 bool CPSParser::ExtractDocument(PageFile& file, const std::string& name, std::string& document) {
-    const std::string endMarker = std::string(kDocumentEnd) + name;
+    const std::string endMarker = std::string(kEndDocument) + name;
     bool writing = false;
     // Documents inside this one are copied whole: their start lines do not begin this
     // document again, nor does their end line end it.
@@ -142,9 +126,9 @@ bool CPSParser::ExtractDocument(PageFile& file, const std::string& name, std::st
             writing = true;
         } else if (nested == 0 && MbContains(text, endMarker)) {
             return writing;
-        } else if (writing && MbContains(text, kNestedStart)) {
+        } else if (writing && MbContains(text, kBeginDocument)) {
             ++nested;
-        } else if (writing && nested > 0 && MbContains(text, kDocumentEnd)) {
+        } else if (writing && nested > 0 && MbContains(text, kEndDocument)) {
             --nested;
         }
         if (writing && text != kEndEpsf) document += raw;
@@ -162,7 +146,7 @@ std::string CPSParser::PreviewTag() const {
         for (unsigned char c : bytes) hash = (hash ^ c) * 16777619u;
     };
     mix(m_strFilePath);
-    mix(std::to_string(m_arrBlocks.size()));
+    mix(std::to_string(m_collector.Count()));
     char tag[9];
     std::snprintf(tag, sizeof tag, "%08x", hash);
     return tag;
@@ -184,8 +168,9 @@ std::string CPSParser::RenderPreview(const std::string& name, const std::string&
         if (inner.Open(extraction)) {
             inner.ParsePage();
             m_dPreviewPixelsLeft = inner.m_dPreviewPixelsLeft;
-            const double pixels = std::fabs(inner.m_dPageWidth * 72 / 7420 * inner.m_fRenderScale) *
-                                  std::fabs(inner.m_dPageHeight * 72 / 7420 * inner.m_fRenderScale);
+            const double pixels =
+                std::fabs(inner.m_dPageWidth * kPointsPerInch / kPageUnitsPerInch * inner.m_fRenderScale) *
+                std::fabs(inner.m_dPageHeight * kPointsPerInch / kPageUnitsPerInch * inner.m_fRenderScale);
             if (pixels <= m_dPreviewPixelsLeft) {
                 m_dPreviewPixelsLeft -= pixels;
                 preview = CreateUniqueFile(TempFolder(), stem, kPreviewExtension, {}, PreviewTag());
@@ -221,16 +206,11 @@ bool CPSParser::ReadEmbeddedDocument(PageFile& file, const std::string& name) {
 
     CBaseBlock block;
     block.m_nKind = kBlockPicture;
-    block.m_nID = static_cast<int32_t>(m_arrBlocks.size()) - 1;
     block.m_rcBox = visible;
     block.m_rcBound = frame;
     block.m_strFileName = FileNameOf(picturePath);
     block.m_strImagePath = picturePath;
-    auto picture =
-        std::make_unique<CImagePath>(PageUnitsToPoints(visible), block.m_strFileName.c_str(), PageUnitsToPoints(frame));
-    picture->SetImage(picturePath, 0.0, true);
-    m_arrImages.push_back(std::move(picture));
-    m_arrBlocks.push_back(std::move(block));
+    m_collector.Document(std::move(block));
     return true;
 }
 

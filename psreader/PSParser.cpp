@@ -2,11 +2,13 @@
 // and the release of a page.
 #include "psreader/PSParser.h"
 
+#include "layout/TitleJoin.h"
 #include "model/PageInfo.h"
 #include "platform/Files.h"
 #include "platform/Mbcs.h"
 #include "platform/Path.h"
-#include "psreader/ImagePath.h"
+#include "image/ImagePath.h"
+#include "pscontent/PageBody.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,7 +38,9 @@ std::string_view UpToZero(const unsigned char* data, size_t size) {
 
 }  // namespace
 
-CPSParser::CPSParser() {
+CPSParser::CPSParser()
+    : m_collector(m_arrBlocks, m_arrImages, m_arrReplaceCodes, m_arrSymbolCodes,
+                  [this](const std::string& fileName) { return FindPicture(fileName); }) {
     for (uint16_t n = 0; n < 10; ++n)
         m_arrReplaceCodes.push_back({static_cast<uint16_t>(kFullWidthZero + n), static_cast<uint16_t>('0' + n)});
 }
@@ -108,9 +112,34 @@ bool CPSParser::ClearPage() {
     m_arrBlocks.shrink_to_fit();
     DeletePageObjects();
     // The next file's first box or picture must not inherit this file's path and last line.
-    m_curBlock = CBaseBlock();
-    m_strPrevLine.clear();
+    ForgetLines();
     return true;
+}
+
+bool CPSParser::FinishPage() {
+    m_collector.Finish(m_pPageInfo.get(), m_arrTextBlocks, m_arrPicBlocks);
+    return true;
+}
+
+int32_t CPSParser::JoinTitleLines() { return kestrum::JoinTitleLines(m_arrTextBlocks, m_arrPicBlocks); }
+
+std::string CPSParser::FindPicture(const std::string& fileName) {
+    std::string path;
+    if (!FindImageFile(fileName, path) && !FindResourcePath(fileName, path)) path.clear();
+    return path;
+}
+
+bool CPSParser::ReadSeparationColour(PageFile& file, std::string& line, uint32_t& colour) {
+    return PageBody(file, *this, m_collector).ReadSeparationColour(line, colour);
+}
+
+void CPSParser::PlaceChar(int32_t x, int32_t y, Point& extent, float scaleX, float scaleY, bool hasAdvances,
+                          int32_t prevAdvance, int32_t nextAdvance) {
+    kestrum::PlaceChar(m_curWord, x, y, extent, scaleX, scaleY, hasAdvances, prevAdvance, nextAdvance);
+}
+
+void CPSParser::AppendChar(std::vector<St_WordInfo>& chars, CBaseBlock& block, Rect& lastRect) {
+    kestrum::AppendChar(m_curWord, chars, block, lastRect);
 }
 
 void CPSParser::ResetFileState() { m_arrResources.clear(); }

@@ -2,11 +2,14 @@
 // handed to the handler of its kind.
 #include "model/PageInfo.h"
 #include "parser/FolderListings.h"
+#include "platform/Debug.h"
 #include "platform/Files.h"
 #include "platform/Mbcs.h"
-#include "psreader/LineScanner.h"
+#include "psscan/LineScanner.h"
+#include "psscan/Markers.h"
+#include "pscontent/PageBody.h"
 #include "psreader/PSParser.h"
-#include "psreader/PageFile.h"
+#include "psscan/PageFile.h"
 #include "textasm/TextReadAhead.h"
 
 namespace kestrum {
@@ -19,20 +22,17 @@ constexpr std::string_view kEndPageSetup = "%%EndPageSetup";
 constexpr size_t kSetupLineMin = 14;  // raw lengths of the lines the setup search reads
 constexpr size_t kSetupLineMax = 50;
 constexpr size_t kSetupSkipTo = 40000;  // the prolog before the setup's end is not read
-constexpr double kPageUnitsPerInch = 7420.0;
-constexpr double kPointsPerInch = 72.0;
 
-constexpr size_t kBodyLineMin = 3;  // raw lengths of the body lines the driver reads
-constexpr size_t kBodyLineMax = 250;
-constexpr std::string_view kArticleHeader = " of Article ";
+constexpr size_t kBodyLineMax = 250;  // longer body lines (raw) hold nothing the driver reads
 constexpr std::string_view kErrorHandler = "errordict /undefinedfilename";
 constexpr std::string_view kErrorHandlerPut = "{errio} put";
-constexpr std::string_view kBeginDocument = "%%BeginDocument: ";
-constexpr std::string_view kRuleMarkers[] = {" rectfill", " rectstroke", " l st"};
-constexpr std::string_view kStroke = "st";
-constexpr std::string_view kSave = "gs ";
-constexpr std::string_view kMoveTo = " m ";
+constexpr std::string_view kRuleMarkers[] = {kRectFill, kRectStroke, kLineStroke};
 constexpr std::string_view kPageEnd = "%end of page 1";
+
+// KESTRUM_DEBUG=ps: the handler that takes the body line at `offset`.
+void TraceLine(const char* handler, size_t offset, std::string_view text) {
+    KESTRUM_TRACE(kDebugPs, "%zu: %s: %.*s", offset, handler, static_cast<int>(text.size()), text.data());
+}
 
 bool IsPictureTrigger(std::string_view text) {
     return MbContains(text, kErrorHandler) && MbContains(text, "\t") && MbContains(text, kErrorHandlerPut);
@@ -50,11 +50,11 @@ bool CPSParser::LoadPage() {
     m_bLoadGroupArticles = m_bGroupArticles;
     // The text blocks are read for finishing while the page is still being read.
     TextReadAhead ahead(m_arrReplaceCodes, m_arrSymbolCodes);
-    m_pTextAhead = &ahead;
+    m_collector.ReadAheadWith(&ahead);
     struct Lent {
-        TextReadAhead*& at;
-        ~Lent() { at = nullptr; }  // before `ahead` goes, however LoadPage ends
-    } lent{m_pTextAhead};
+        BlockCollector& collector;
+        ~Lent() { collector.ReadAheadWith(nullptr); }  // before `ahead` goes, however LoadPage ends
+    } lent{m_collector};
     const FolderListingScope listings(*this);
     ParsePage();
     FinishPage();
@@ -79,24 +79,33 @@ bool CPSParser::ParsePage() {
     MeasurePageImage();
 
     file.SetBodyStart(file.Tell());
+    PageBody body(file, *this, m_collector);
     std::string_view raw;
     while (file.ReadLine(raw)) {
-        if (raw.size() < kBodyLineMin || raw.size() > kBodyLineMax) continue;
+        if (raw.size() < kShortestLine || raw.size() > kBodyLineMax) continue;
         const std::string_view text = StripLineFeed(raw);
+        const size_t offset = file.Tell() - raw.size();
         size_t at;
         if ((at = MbFind(text, kArticleHeader)) != std::string_view::npos) {
-            ReadArticle(file, Atoi(Mid(text, at + kArticleHeader.size())), 0, 0);
+            TraceLine("article", offset, text);
+            body.ReadArticle(Atoi(Mid(text, at + kArticleHeader.size())), 0, 0);
         } else if (IsPictureTrigger(text)) {
-            ReadPicture(file);
+            TraceLine("picture", offset, text);
+            body.ReadPicture();
         } else if ((at = MbFind(text, kBeginDocument)) != std::string_view::npos) {
+            TraceLine("document", offset, text);
             ReadEmbeddedDocument(file, Mid(text, at + kBeginDocument.size()));
         } else if (IsRuleOrBox(text)) {
-            ReadRuleOrBox(file, text, 0, 0);
+            TraceLine("rule or box", offset, text);
+            body.ReadRuleOrBox(text, 0, 0);
         } else if (MbContains(text, kSave) && MbContains(text, kMoveTo)) {
-            ReadPath(file, text);
+            TraceLine("path", offset, text);
+            body.ReadPath(text);
         } else if (MbContains(text, kPageEnd)) {
+            TraceLine("page end", offset, text);
             break;
         } else {
+            TraceLine("kept as the last line", offset, text);
             m_strPrevLine = raw;
         }
     }
@@ -113,8 +122,8 @@ bool CPSParser::ReadPageSetup(PageFile& file) {
             if (MbContains(text, kEndPageSetup)) return true;
         } else if (MbContains(text, kBoundingBox)) {
             auto box = Numbers<4>(Mid(text, kBoundingBoxOperands));
-            m_dPageWidth = (static_cast<double>(box[2]) - box[0]) * kPageUnitsPerInch / kPointsPerInch;
-            m_dPageHeight = (static_cast<double>(box[3]) - box[1]) * kPageUnitsPerInch / kPointsPerInch;
+            m_dPageWidth = (static_cast<double>(box[2]) - box[0]) * double{kPageUnitsPerInch} / kPointsPerInch;
+            m_dPageHeight = (static_cast<double>(box[3]) - box[1]) * double{kPageUnitsPerInch} / kPointsPerInch;
             file.Seek(kSetupSkipTo);
             seenBox = true;
         }

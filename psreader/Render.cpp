@@ -5,9 +5,9 @@
 #include "psreader/PSParser.h"
 
 #include "model/PageInfo.h"
-#include "parser/Image.h"
+#include "image/Image.h"
 #include "platform/Draw.h"
-#include "psreader/ImagePath.h"
+#include "image/ImagePath.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -23,6 +23,18 @@ constexpr uint8_t kAnsiCharSet = 0;
 constexpr uint8_t kClipForRotatedText = 16;
 constexpr int32_t kTurnedQuarterClockwise = 2700;  // tenths of a degree
 constexpr size_t kMaxFaceBytes = 31;
+// The proof's type is drawn a little larger than its nominal size, as the typesetting
+// system's own proof does: the glyphs of the screen fonts fall short of their em.
+constexpr double kTypeEnlargement = 1.04;
+constexpr double kFontHeightPad = 2.0;  // pixels added to a font's height before it is rounded down
+constexpr double kFontWidthPad = 1.0;   // the same for a narrowed font's width
+// A narrowed font is given its character width: half its em, in points.
+constexpr int32_t kHalfEmPoints = kPointsPerInch / 2;
+// A turned character's origin lies this many of its heights right of the record's x.
+constexpr double kTurnedOriginShift = 1.2;
+// The record's y is the baseline; its cell's top lies this much of the font height above.
+constexpr double kAscentShare = 0.8;
+constexpr double kPenRoundUp = 0.9;  // a rule's pen width is rounded up from this fraction of a pixel
 
 // Page units to pixels: whole points first, then the scale.
 int32_t ToPixels(int32_t pageUnits, float scale) {
@@ -32,7 +44,9 @@ int32_t ToPixels(int32_t pageUnits, float scale) {
 Point ToPixels(const Point& p, float scale) { return MakePoint(ToPixels(p.x, scale), ToPixels(p.y, scale)); }
 
 // The page size in pixels, computed in floating point from page units.
-int32_t PagePixels(double pageUnits, float scale) { return trunc32(pageUnits * 72 / 7420 * scale); }
+int32_t PagePixels(double pageUnits, float scale) {
+    return trunc32(pageUnits * kPointsPerInch / kPageUnitsPerInch * scale);
+}
 
 bool IsRule(const CBaseBlock& block) { return block.m_arrChars.front().strFontName == kRuleFont; }
 
@@ -43,7 +57,7 @@ void DrawRules(DrawContext& dc, const BlockList& blocks, float scale) {
             continue;
         const St_WordInfo& pen = block.m_arrChars.front();
         int32_t points = PageUnitsToPoints(pen.wCode);
-        dc.SetPen(trunc32(points * static_cast<double>(scale) + 0.9), pen.crColor);
+        dc.SetPen(trunc32(points * static_cast<double>(scale) + kPenRoundUp), pen.crColor);
         std::vector<Point> line;
         for (const Point& p : block.m_arrPoints) line.push_back(ToPixels(p, scale));
         dc.Polyline(line);
@@ -93,11 +107,11 @@ public:
 
         int64_t x = static_cast<int64_t>(block.m_rcBox.left) + ch.nX;
         int64_t y = static_cast<int64_t>(block.m_rcBox.top) + ch.nY;
-        if (ch.fAngle == 90.0f) x = trunc32(static_cast<double>(x) + ch.nHeight * 1.2);
+        if (ch.fAngle == 90.0f) x = trunc32(static_cast<double>(x) + ch.nHeight * kTurnedOriginShift);
         int32_t px = ToPixels(trunc32(static_cast<double>(x)), scale_);
         int32_t py = ToPixels(trunc32(static_cast<double>(y)), scale_);
-        // The record's y is the baseline; text goes out with its cell's top at the point.
-        py = trunc32(py + font_.nHeight * 0.8);
+        // Text goes out with its cell's top at the point.
+        py = trunc32(py + font_.nHeight * kAscentShare);
 
         dc_.SetTextColour(ch.crColor);
         dc_.TextOut(px, py, std::string_view(text, length));
@@ -115,8 +129,11 @@ private:
 
 FontRequest CharacterFont(const St_WordInfo& ch, float scale) {
     FontRequest font;
-    font.nHeight = -trunc32(PageUnitsToPoints(ch.nHeight) * 1.04 * scale + 2.0);
-    font.nWidth = ch.nWidth == ch.nHeight ? 0 : trunc32(MulDiv32(ch.nWidth, 36, 7420) * 1.04 * scale + 1.0);
+    font.nHeight = -trunc32(PageUnitsToPoints(ch.nHeight) * kTypeEnlargement * scale + kFontHeightPad);
+    font.nWidth =
+        ch.nWidth == ch.nHeight
+            ? 0
+            : trunc32(MulDiv32(ch.nWidth, kHalfEmPoints, kPageUnitsPerInch) * kTypeEnlargement * scale + kFontWidthPad);
     font.nCharSet = (ch.wCode & 0x8000) ? kGb2312CharSet : kAnsiCharSet;
     font.strFaceName = ch.strFontName.substr(0, kMaxFaceBytes);
     if (ch.fAngle == 90.0f) {

@@ -4,9 +4,9 @@
 #include "model/PageInfo.h"
 #include "model/PicBlock.h"
 #include "model/TextBlock.h"
-#include "parser/Image.h"
+#include "image/Image.h"
 #include "platform/Files.h"
-#include "psreader/ImagePath.h"
+#include "image/ImagePath.h"
 #include "s2reader/S2Parser.h"
 
 namespace kestrum {

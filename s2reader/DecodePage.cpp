@@ -3,7 +3,8 @@
 // and the picture and rule records the walk steps over.
 #include "model/PageInfo.h"
 #include "parser/FolderListings.h"
-#include "psreader/ImagePath.h"
+#include "platform/Debug.h"
+#include "image/ImagePath.h"
 #include "s2reader/S2Codes.h"
 #include "s2reader/S2Parser.h"
 #include "s2reader/WordCursor.h"
@@ -67,7 +68,10 @@ bool IsPictureRecord(uint16_t op) {
 // A value that is not a multiple of 16 goes to the next multiple above its low bits cleared.
 int32_t RoundUpTo16(int32_t v) { return (v & 15) == 0 ? v : (v & ~15) + 16; }
 
-int32_t QuarterUnits(uint16_t parameter) { return trunc32(kQuarterUnits * (int16_t(parameter) / 4)); }
+int32_t QuarterUnits(uint16_t parameter) {
+    const int quarters = int16_t(parameter) / 4;  // whole quarters, as the stream counts them
+    return trunc32(kQuarterUnits * quarters);
+}
 
 // The base name of a page-file path: after the last backslash, up to the last dot.
 std::string PictureBaseName(std::string path) {
@@ -159,6 +163,8 @@ int32_t CS2Parser::ReadPictureRecord(const WordCursor& words, int32_t start) {
     const int64_t occupied = (6 + length) / 2;
     if (!words.Holds(start, occupied)) return 0;
 
+    KESTRUM_TRACE(kDebugS2, "word %d: picture %s at %d %d, %d x %d", start, name.c_str(), left & kCoordinateBits, top,
+                  width & kCoordinateBits, height);
     if (m_arrImagePaths.size() < kMaxS2Pictures) {
         const int32_t l = left & kCoordinateBits, t = top;
         const Rect rect = MakeRect(l, t, l + (width & kCoordinateBits), t + height);
@@ -332,6 +338,9 @@ size_t CS2Parser::FinishItem(St_ArtItem& item) {
     } else {
         item.nTextLen = 0;
     }
+    KESTRUM_TRACE(kDebugS2, "item %d: %d glyphs, layout %d, box %d %d %d %d, text: %.*s", m_nItemCount, item.nGlyphs,
+                  item.nLayout, item.rcBound.left, item.rcBound.top, item.rcBound.right, item.rcBound.bottom,
+                  item.nTextLen, m_pTextBuffer.data() + item.nTextStart);
     // Only items with text make blocks; the others count for the link numbers alone.
     if (item.nTextLen > 0 && m_arrItems.size() < kMaxS2TextItems) m_arrItems.push_back(item);
     m_arrGlyphRects.clear();

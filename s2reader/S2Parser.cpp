@@ -4,7 +4,7 @@
 #include "model/PageInfo.h"
 #include "parser/FolderListings.h"
 #include "platform/Path.h"
-#include "psreader/ImagePath.h"
+#include "image/ImagePath.h"
 
 #include <climits>
 

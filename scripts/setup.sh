@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config clang
+  cmake ninja-build g++ pkg-config clang clang-format clang-tidy
   libgtest-dev googletest libbenchmark-dev
   libcairo2-dev libpixman-1-dev libfontconfig-dev libfreetype-dev
   libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev

@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
-# Sets up, then builds and runs the whole test suite twice: a plain build, and an
-# AddressSanitizer + UndefinedBehaviorSanitizer build in which any sanitizer report fails;
-# then a short run of each fuzzer (FUZZ_SECONDS each, default 60; 0 skips it).
+# Sets up, checks the formatting, then builds (warnings are errors) and runs the whole
+# test suite twice: a plain build, and an AddressSanitizer + UndefinedBehaviorSanitizer
+# build in which any sanitizer report fails; clang-tidy over the plain build; the
+# threaded tests under ThreadSanitizer; then a short run of each fuzzer (FUZZ_SECONDS
+# each, default 60; 0 skips it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+bash scripts/format-check.sh
 
-bash scripts/build.sh build
+bash scripts/build.sh build -DKESTRUM_WERROR=ON
 (cd build && ctest --output-on-failure -j"$(nproc)")
+bash scripts/tidy.sh build
 
-bash scripts/build.sh build-asan -DKESTRUM_SANITIZE=ON -DKESTRUM_BENCH=OFF
+# Only the tests of the code that runs threads, built and run alone.
+cmake -S . -B build-tsan -G Ninja -DKESTRUM_TSAN=ON -DKESTRUM_TESTS=OFF -DKESTRUM_BENCH=OFF >/dev/null
+cmake --build build-tsan -j"$(nproc)" --target kestrum_thread_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build-tsan/kestrum_thread_tests \
+  --gtest_filter='TextReadAhead.*:FinishPage.*:Draw.CharactersDrawnTogether*:PlatformCodePage.CodePageIsPerThread:PsFontName.ThreadsPool*'
+
+bash scripts/build.sh build-asan -DKESTRUM_SANITIZE=ON -DKESTRUM_BENCH=OFF -DKESTRUM_WERROR=ON
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0

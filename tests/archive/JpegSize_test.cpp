@@ -1,7 +1,7 @@
 // The pixel size of the page images the archive writes, read from their frame headers.
 #include "archive/JpegSize.h"
 
-#include "tests/parser/ImageTestFiles.h"
+#include "tests/image/ImageTestFiles.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

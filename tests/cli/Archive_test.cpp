@@ -7,7 +7,7 @@
 #include "tests/cli/ExportPages.h"
 #include "tests/cli/Schemas.h"
 #include "tests/cli/TreeFiles.h"
-#include "tests/parser/ImageTestFiles.h"
+#include "tests/image/ImageTestFiles.h"
 
 #include "host/JsonRead.h"
 

@@ -1,5 +1,6 @@
 // The command-line host, run as a separate program like a pipeline would.
 #include "tests/cli/CliRun.h"
+#include "tests/support/PsPageWriter.h"
 #include "tests/support/S2Writer.h"
 #include "tests/support/TempDir.h"
 
@@ -12,6 +13,7 @@ namespace {
 
 using testing::RunCli;
 using testing::RunResult;
+using testing::RunShell;
 using testing::S2Writer;
 using testing::TempDir;
 
@@ -65,6 +67,34 @@ TEST(CliDump, ExitCodes) {
         {"help of a command", "render --help", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(RunCli(c.arguments).exitCode, c.exitCode) << c.name;
+}
+
+// KESTRUM_DEBUG=ps tells, on stderr, which handler took each body line and where it
+// starts; without it nothing is said and the output is the same.
+TEST(CliDump, ThePsChannelTellsWhichHandlerTookEachLine) {
+    TempDir dir;
+    testing::PsPageWriter writer;
+    writer.article(2).translate(100, 200).font("JBHGSS", 920).show(0, 0, "\xB0\xA1", {920}).endArticle();
+    writer.box(0, 0, 10, 10);
+    const std::string bytes = writer.bytes();
+    const std::string page = dir.Write("p.ps", bytes);
+    const RunResult plain = RunCli("dump " + page);
+    const RunResult traced = RunShell("KESTRUM_DEBUG=ps " + std::string(KESTRUM_CLI_PATH) + " dump " + page);
+    ASSERT_EQ(traced.exitCode, 0);
+    EXPECT_EQ(traced.out, plain.out);
+    EXPECT_EQ(plain.err, "");
+    const size_t header = bytes.find("%%Text 1 of Article 2");
+    const size_t box = bytes.find("0 0 10 10 rectfill");
+    ASSERT_NE(header, std::string::npos);
+    EXPECT_NE(traced.err.find("kestrum:ps: " + std::to_string(header) + ": article: %%Text 1 of Article 2\n"),
+              std::string::npos)
+        << traced.err;
+    EXPECT_NE(traced.err.find("article 2, font: /JBHGSS findfont"), std::string::npos) << traced.err;
+    EXPECT_NE(traced.err.find("article 2, shown text: "), std::string::npos) << traced.err;
+    EXPECT_NE(traced.err.find("article 2, end: [1 0 0 1 -100 -200] concat"), std::string::npos) << traced.err;
+    EXPECT_NE(traced.err.find("kestrum:ps: " + std::to_string(box) + ": rule or box: 0 0 10 10 rectfill\n"),
+              std::string::npos)
+        << traced.err;
 }
 
 }  // namespace

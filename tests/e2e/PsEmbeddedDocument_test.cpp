@@ -3,7 +3,7 @@
 // folder in which nothing but our own new files is touched.
 #include <kestrum/kestrum.h>
 
-#include "parser/Image.h"
+#include "image/Image.h"
 #include "platform/Draw.h"
 #include "platform/Files.h"
 #include "tests/model/HostSide.h"

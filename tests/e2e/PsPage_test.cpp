@@ -3,7 +3,7 @@
 #include <kestrum/kestrum.h>
 
 #include "platform/Rect.h"
-#include "psreader/FontTable.h"
+#include "pscontent/FontTable.h"
 #include "tests/model/HostSide.h"
 #include "tests/support/HostLists.h"
 #include "tests/support/PsPageWriter.h"

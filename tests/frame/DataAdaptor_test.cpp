@@ -2,7 +2,7 @@
 #include "frame/DataAdaptor.h"
 #include "model/PageInfo.h"
 #include "model/TextBlock.h"
-#include "parser/Image.h"
+#include "image/Image.h"
 #include "parser/ParserFile.h"
 #include "tests/frame/AdaptorHost.h"
 #include "tests/model/HostSide.h"

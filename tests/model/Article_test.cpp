@@ -3,6 +3,7 @@
 #include "model/PageInfo.h"
 #include "model/PicBlock.h"
 #include "model/TextBlock.h"
+#include "tests/model/Counted.h"
 #include "tests/model/HostSide.h"
 
 #include <gtest/gtest.h>
@@ -122,21 +123,24 @@ TEST(ModelArticle, HtmlDocumentFramesBodyAndCaptions) {
 }
 
 TEST(ModelArticle, DeletesEverythingItOwns) {
-    // The sanitizer run proves it: a composite body with parts, a picture with a
-    // caption container holding candidates, and titles.
+    // A composite body with parts, a picture with a caption container holding
+    // candidates, and titles: each deleted once (the sanitizer run sees the rest).
+    using testing::Counted;
     CPageInfo page;
-    auto article = std::make_unique<CArticle>(&page);
-    article->m_pBody = new CTextBlock(&page);
+    int live = 0;
+    auto article = std::make_unique<Counted<CArticle>>(&page, live);
+    article->m_pBody = new Counted<CTextBlock>(&page, live);
     article->m_pBody->m_nLevel = 2;
-    article->m_pBody->m_arrParts.Add(new CTextBlock(&page));
-    article->m_pBody->m_arrParts.Add(new CTextBlock(&page));
-    article->m_pLeadTitle = new CTextBlock(&page);
-    auto* pic = new CPicBlock(&page);
-    pic->m_pCaption = new CTextBlock(&page);
-    pic->m_pCaption->m_arrParts.Add(new CTextBlock(&page));
+    article->m_pBody->m_arrParts.Add(new Counted<CTextBlock>(&page, live));
+    article->m_pBody->m_arrParts.Add(new Counted<CTextBlock>(&page, live));
+    article->m_pLeadTitle = new Counted<CTextBlock>(&page, live);
+    auto* pic = new Counted<CPicBlock>(&page, live);
+    pic->m_pCaption = new Counted<CTextBlock>(&page, live);
+    pic->m_pCaption->m_arrParts.Add(new Counted<CTextBlock>(&page, live));
     article->m_arrPics.Add(pic);
+    ASSERT_EQ(live, 8);
     article.reset();
-    SUCCEED();
+    EXPECT_EQ(live, 0);
 }
 
 }  // namespace

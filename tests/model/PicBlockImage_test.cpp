@@ -1,10 +1,10 @@
 // A picture block with a loaded image: what the host reads of it and SaveImage.
 #include "model/PicBlock.h"
 
-#include "parser/Image.h"
+#include "image/Image.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
-#include "tests/parser/ImageTestFiles.h"
+#include "tests/image/ImageTestFiles.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

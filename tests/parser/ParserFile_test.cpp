@@ -4,6 +4,7 @@
 #include "model/PicBlock.h"
 #include "model/TextBlock.h"
 #include "parser/ParserFile.h"
+#include "tests/model/Counted.h"
 #include "tests/model/HostSide.h"
 
 #include <gtest/gtest.h>
@@ -173,18 +174,21 @@ TEST(ParserBaseLists, NoArticleListCopiesNothing) {
 }
 
 TEST(ParserBaseLists, ReaderDeletesWhatItStillHolds) {
-    // No ClearPage before the end: the sanitizer run sees nothing left behind.
+    // No ClearPage before the end: every block and article is deleted once all the same.
+    using testing::Counted;
+    int live = 0;
     auto reader = std::make_unique<BareReader>();
     CPageInfo* page = reader->m_pPageInfo.get();
-    auto* composite = new CTextBlock(page);
-    composite->m_arrParts.Add(new CTextBlock(page));
+    auto* composite = new Counted<CTextBlock>(page, live);
+    composite->m_arrParts.Add(new Counted<CTextBlock>(page, live));
     reader->m_arrTextBlocks.Add(composite);
-    auto* article = new CArticle(page);
-    article->m_pBody = new CTextBlock(page);
+    auto* article = new Counted<CArticle>(page, live);
+    article->m_pBody = new Counted<CTextBlock>(page, live);
     reader->m_pArticles->Add(article);
-    reader->m_arrPicBlocks.Add(new CPicBlock(page));
+    reader->m_arrPicBlocks.Add(new Counted<CPicBlock>(page, live));
+    ASSERT_EQ(live, 5);
     reader.reset();
-    SUCCEED();
+    EXPECT_EQ(live, 0);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Articles: characters placed and sized from font, scale and show lines, and the
 // blocks that paragraph breaks, title markers and article ends close.
 #include "psreader/PSParser.h"
-#include "psreader/PageFile.h"
+#include "psscan/PageFile.h"
 #include "tests/support/ParsedPage.h"
 #include "tests/support/PsPageWriter.h"
 #include "tests/support/TempDir.h"

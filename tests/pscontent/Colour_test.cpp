@@ -1,7 +1,7 @@
 // CMYK conversion, grey levels and Separation colour spaces.
 #include "pscontent/Colour.h"
 #include "psreader/PSParser.h"
-#include "psreader/PageFile.h"
+#include "psscan/PageFile.h"
 #include "tests/support/PsPageWriter.h"
 #include "tests/support/TempDir.h"
 

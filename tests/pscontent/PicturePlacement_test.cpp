@@ -1,5 +1,5 @@
 // Placed pictures: clips, transforms and look-backs, the named file and its lookup.
-#include "psreader/ImagePath.h"
+#include "image/ImagePath.h"
 #include "psreader/PSParser.h"
 #include "tests/support/ParsedPage.h"
 #include "tests/support/PsPageWriter.h"

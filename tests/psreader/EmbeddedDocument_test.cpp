@@ -1,9 +1,9 @@
 // Embedded EPS documents: where their pictures lie, how a document is cut out of the
 // page, and the previews a second reader draws of it.
-#include "parser/Image.h"
+#include "image/Image.h"
 #include "platform/Draw.h"
 #include "platform/Files.h"
-#include "psreader/ImagePath.h"
+#include "image/ImagePath.h"
 #include "psreader/PSParser.h"
 #include "tests/support/PsPageWriter.h"
 #include "tests/support/ScopedTmpdir.h"

@@ -1,6 +1,6 @@
 // The page proof: size, what is drawn from which record, and the character fonts.
 #include "model/PageInfo.h"
-#include "parser/Image.h"
+#include "image/Image.h"
 #include "platform/Draw.h"
 #include "psreader/PSParser.h"
 #include "psreader/Render.h"

@@ -3,7 +3,7 @@
 #include "model/Article.h"
 #include "model/PicBlock.h"
 #include "model/TextBlock.h"
-#include "parser/Image.h"
+#include "image/Image.h"
 #include "s2reader/S2Parser.h"
 #include "tests/support/S2Writer.h"
 #include "tests/support/TempDir.h"

@@ -4,7 +4,7 @@
 
 #include "platform/Files.h"
 #include "s2reader/S2Parser.h"
-#include "tests/parser/ImageTestFiles.h"
+#include "tests/image/ImageTestFiles.h"
 #include "tests/support/S2HostPage.h"
 #include "tests/support/S2Writer.h"
 

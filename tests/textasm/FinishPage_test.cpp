@@ -1,7 +1,7 @@
 #include "model/PageInfo.h"
 #include "model/PicBlock.h"
 #include "model/TextBlock.h"
-#include "parser/Image.h"
+#include "image/Image.h"
 #include "platform/Files.h"
 #include "psreader/PSParser.h"
 #include "tests/support/CharRecords.h"

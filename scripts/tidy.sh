@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs clang-tidy with the checks of .clang-tidy over the component, the host side and
+# the CLI: scripts/tidy.sh BUILD_DIR (a configured tree, for its compile_commands.json).
+# Any finding fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+rooms="platform image model parser psscan psreader pscontent textasm s2reader layout frame host cli archive"
+files=()
+for room in $rooms; do files+=("$room"/*.cpp); done
+# clang 14 cannot compile the JSON reader's self-holding value type against GCC 12's
+# library (it wants the pair complete); the reader and the files that include it are
+# left to the compilers' warnings until the tools move on.
+skip=" host/JsonRead.cpp archive/ArchivePage.cpp archive/ArchiveReport.cpp archive/PageResult.cpp "
+kept=()
+for f in "${files[@]}"; do [[ "$skip" == *" $f "* ]] || kept+=("$f"); done
+files=("${kept[@]}")
+log="$build/tidy.log"
+if ! run-clang-tidy -p "$build" -quiet -j "$(nproc)" "${files[@]/#/$PWD/}" > "$log" 2>&1; then
+  grep -E "(warning|error):" "$log" | sort -u | head -n 50
+  echo "tidy: clang-tidy found faults (all of them in $log)" >&2
+  exit 1
+fi
+echo "tidy: clean"
