@@ -14,6 +14,7 @@ void CParserFile::AssembleStories() {
     ExtractFooterLines(footer);
     ExtractPageHead(m_arrTextBlocks, m_arrPicBlocks, header, *m_pPageInfo, head);
     AttachCaptions();
+    PreferNearestCaptions(m_arrPicBlocks, m_arrTextBlocks, *m_pPageInfo);
     ExtractFootLines(m_arrTextBlocks, *m_pPageInfo, foot);
     AssembleBlocks(*m_pArticles, m_arrTextBlocks, &m_arrPicBlocks, *m_pPageInfo);
     FollowColumns(*m_pArticles, *m_pPageInfo);

@@ -23,6 +23,10 @@ void ExtractPageHead(CTextBlockArray& texts, CPicBlockArray& pictures, const CAr
 // furniture, never a story's last lines.
 void ExtractFootLines(CTextBlockArray& texts, const CPageInfo& page, CArticleArray& foot);
 
+// A photo's caption is the block of caption type nearest to it: a paragraph the
+// grouping took for the caption goes back to the text when a smaller block stands closer.
+void PreferNearestCaptions(CPicBlockArray& pictures, CTextBlockArray& texts, const CPageInfo& page);
+
 // Articles without a title continue a story: a column under its title, byline, photo or
 // caption, a column level with the one before it (or with a title narrower than the
 // story), a photo and its caption above, inside or below the columns, a vertical
