@@ -13,7 +13,9 @@ struct PageOptions {
     std::string imageFolders;
     std::string pageImage;
     std::string label;
-    ULONG kestrumOptions = 0;  // KESTRUM_OPTION_* bits asked of the component through IKestrumOptions
+    // KESTRUM_OPTION_* bits asked of the component through IKestrumOptions. Kestrum's own
+    // front ends draw S2 pages that have no preview.
+    ULONG kestrumOptions = KESTRUM_OPTION_S2_PROOF;
 };
 
 class HostSettings : public IAppExt {

@@ -15,6 +15,7 @@
 namespace kestrum {
 
 class CPageInfo;
+class CxImage;
 class FolderListings;
 
 class CParserFile {
@@ -28,6 +29,9 @@ public:
     virtual bool LoadPage() = 0;
     virtual bool ClearPage() = 0;
     virtual bool RenderPageImage(const std::string& jpegPath, bool setPixelSize) = 0;
+    // The page image the reader draws for GetPageImage when the host named no preview;
+    // false where it draws none.
+    virtual bool DrawPageImage(CxImage&, bool /*setPixelSize*/) { return false; }
 
     // Copies the host's options, strings and folders; see IAppExt.
     HRESULT ApplyHostSettings(IAppExt* host);

@@ -361,6 +361,21 @@ constexpr ULONG KESTRUM_OPTION_PS_ARTICLES = 0x2;  // GetArticleList of a PostSc
 constexpr ULONG KESTRUM_OPTION_STORIES = 0x4;  // articles completed into whole stories (pictures, captions, columns)
 constexpr ULONG KESTRUM_OPTIONS_ALL = KESTRUM_OPTION_S2_PROOF | KESTRUM_OPTION_PS_ARTICLES | KESTRUM_OPTION_STORIES;
 
+// KESTRUM_OPTION_S2_PROOF: SavePageImage writes, and GetPageImage hands out, a proof the
+// component draws of an S2 page whose host named no preview image (a named preview still
+// wins, and one that cannot be read still fails). Every glyph of the page's text items in
+// its cell and writing direction (vertical forms of punctuation where the font has them),
+// a CJK serif for body text and a bold sans for titles (items whose mean glyph height is
+// above 110 S2 units), the rule records as one-pixel black lines, and each placed picture
+// from its file, or as a grey box with the picture's name when it is not found. The page
+// is white with a one-pixel blue border. Its scale puts the page's longer side at
+// KESTRUM_S2_PROOF_LONG_SIDE pixels: s = KESTRUM_S2_PROOF_LONG_SIDE / max(width, height)
+// pixels per S2 unit (in double precision), a length v of the page drawn trunc(v * s)
+// pixels long, the bitmap trunc(width * s) x trunc(height * s) pixels, which both calls
+// store as the page's image size. Without the bit both calls fail for an S2
+// page without preview, as the component always did.
+constexpr LONG KESTRUM_S2_PROOF_LONG_SIDE = 2381;  // pixels: an A3 page's 420 mm at the PostScript proof's 144 dpi
+
 struct IKestrumOptions : IUnknown {
     // S_OK; E_INVALIDARG, options unchanged, when a bit outside KESTRUM_OPTIONS_ALL is set.
     virtual HRESULT SetOptions(ULONG dwOptions) = 0;

@@ -99,18 +99,22 @@ struct SpaceCase {
     std::string unit;  // a word of the stated coordinate space
 };
 
-// Coordinates are in the page image's pixels where there is one: the preview, else
-// the proof of a PostScript page; an S2 page without preview keeps its units.
+// Coordinates are in the page image's pixels: the preview, else the proof the
+// component draws; an S2 page too narrow to draw keeps its units.
 TEST(CliExport, CoordinatesSayTheirSpace) {
     TempDir dir;
     std::string ps = testing::WritePsExportPage(dir);
     std::string s2 = testing::WriteS2ExportPage(dir);
     ASSERT_EQ(RunCli("render " + ps + " " + dir.File("preview.jpg")).exitCode, 0);
     RunShell("convert " + dir.File("preview.jpg") + " -resize 50% " + dir.File("half.jpg"));
+    testing::S2Writer narrowPage;
+    narrowPage.ShortHeader(65000, 10);
+    std::string narrow = dir.Write("narrow.s2", narrowPage.Data());
     const SpaceCase cases[] = {
         {"proof of an A4 page at 144 ppi", ps, "1190", "proof"},
         {"preview at half the proof", ps + " --page-image " + dir.File("half.jpg"), "595", "preview"},
-        {"S2 page units", s2, "10000", "S2 page units"},
+        {"proof of an S2 page, the longer side at 2381", s2, "1700", "proof"},
+        {"S2 page too narrow to draw", narrow, "65000", "S2 page units"},
     };
     for (const auto& c : cases) {
         RunResult r = RunCli("dump " + c.arguments + " --format page");
