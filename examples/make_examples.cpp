@@ -1,11 +1,13 @@
 // Writes the example pages into a folder: a PostScript front page with titles, body
 // columns, vertical text, rules, boxes and a placed photo, and an S2 news page in
-// both header variants, read one block per article and grouped into articles. Each
-// page may come with a .options file holding the dump options.
+// both header variants, read one block per article and grouped into articles, and a
+// generated newspaper page read into whole stories. Each page may come with a .options
+// file holding the dump options.
 #include "image/Image.h"
 #include "platform/Draw.h"
 #include "tests/support/PsPageWriter.h"
 #include "tests/support/S2Writer.h"
+#include "tests/support/StoryPages.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -16,9 +18,11 @@
 
 namespace {
 
+using kestrum::testing::MakeStoryPage;
 using kestrum::testing::PsInk;
 using kestrum::testing::PsPageWriter;
 using kestrum::testing::S2Writer;
+using kestrum::testing::StoryPageS2;
 
 // GBK texts of the front page.
 const char* const kSection = "\xB3\xC7\xCA\xD0\xD0\xC2\xCE\xC5";                                   // 城市新闻
@@ -203,12 +207,17 @@ S2Writer NewsPage(S2Writer page) {
     return page;
 }
 
+// A front page with a masthead, photos with their captions and a vertical story.
+constexpr uint32_t kStoryPageSeed = 1001;
+
 bool WriteS2Pages(const std::string& folder) {
     return WriteText(folder + "/news-page.s2", NewsPage(S2Writer().ShortHeader(10000, 14000)).Data()) &&
            WriteText(folder + "/news-page.s2.options", "--image-folders " + folder + "\n") &&
            WriteText(folder + "/news-page-grouped.s2",
                      NewsPage(S2Writer().LongHeader(0xAABB, 0xE2B9, 10000, 14000)).Data()) &&
-           WriteText(folder + "/news-page-grouped.s2.options", "--group --image-folders " + folder + "\n");
+           WriteText(folder + "/news-page-grouped.s2.options", "--group --image-folders " + folder + "\n") &&
+           WriteText(folder + "/story-page.s2", StoryPageS2(MakeStoryPage(kStoryPageSeed))) &&
+           WriteText(folder + "/story-page.s2.options", "--articles --image-folders " + folder + "\n");
 }
 
 }  // namespace
