@@ -91,33 +91,20 @@ void BM_Group(benchmark::State& state, void (*fill)(CS2Parser&, int), void (CPar
     state.SetComplexityN(state.range(0));
 }
 
-BENCHMARK_CAPTURE(BM_Group, articles, FillPage, &CParserFile::GroupArticles)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
-BENCHMARK_CAPTURE(BM_Group, hostile_titles, FillHostileTitles, &CParserFile::GroupArticles)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+// Pages of 500 blocks and more, each twice the one before, up to `largest`.
+void UpTo(benchmark::internal::Benchmark* b, int largest) {
+    for (int blocks = 500; blocks <= largest; blocks *= 2) b->Arg(blocks);
+    b->Unit(benchmark::kMillisecond)->Complexity();
+}
+void UpTo4000(benchmark::internal::Benchmark* b) { UpTo(b, 4000); }
+void UpTo2000(benchmark::internal::Benchmark* b) { UpTo(b, 2000); }
+
+BENCHMARK_CAPTURE(BM_Group, articles, FillPage, &CParserFile::GroupArticles)->Apply(UpTo4000);
+BENCHMARK_CAPTURE(BM_Group, hostile_titles, FillHostileTitles, &CParserFile::GroupArticles)->Apply(UpTo2000);
 // The story assembly: the grouping and the steps that make its articles whole stories.
-BENCHMARK_CAPTURE(BM_Group, stories, FillPage, &CParserFile::AssembleStories)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+BENCHMARK_CAPTURE(BM_Group, stories, FillPage, &CParserFile::AssembleStories)->Apply(UpTo4000);
 BENCHMARK_CAPTURE(BM_Group, stories_untitled_columns, FillUntitledColumns, &CParserFile::AssembleStories)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+    ->Apply(UpTo2000);
 
 }  // namespace
 }  // namespace kestrum
