@@ -14,8 +14,9 @@ struct PageOptions {
     std::string pageImage;
     std::string label;
     // KESTRUM_OPTION_* bits asked of the component through IKestrumOptions. Kestrum's own
-    // front ends draw S2 pages that have no preview.
-    ULONG kestrumOptions = KESTRUM_OPTION_S2_PROOF;
+    // front ends draw S2 pages that have no preview, and read a PostScript page's articles
+    // so that all its outputs list the same ones.
+    ULONG kestrumOptions = KESTRUM_OPTION_S2_PROOF | KESTRUM_OPTION_PS_ARTICLES;
 };
 
 class HostSettings : public IAppExt {

@@ -117,8 +117,8 @@ std::string PageViewHtml(const PageDoc& doc, const std::string& pageImage, const
     WriteOverlay(out, regions, space);
     out += "</svg>\n</main>\n<aside>\n<h2>" + Escaped(title) + "</h2>\n<p>" + Escaped(doc.file) + "<br>" +
            (jpeg.empty() ? "No page image: the regions are drawn on a blank page. " : "") +
-           "Coordinates: " + Escaped(space.coordinates) + "." + Escaped(ArticleSourceNote(regions)) + "</p>\n" +
-           kZoomControls + kLegend + "<ul id=\"articles\">\n";
+           "Coordinates: " + Escaped(space.coordinates) + "." + "</p>\n" + kZoomControls + kLegend +
+           "<ul id=\"articles\">\n";
     for (const RegionGroup& group : regions.groups) {
         out += "<li data-group=\"" + group.id + "\"><b>" + Escaped(group.label) + "</b> (" +
                std::to_string(group.members.size()) + ")<br>" + Escaped(GroupLabel(group, regions)) + "</li>\n";

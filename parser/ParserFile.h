@@ -64,10 +64,13 @@ public:
     void FinishArticles();
     // Steps of the grouping. The header band (blocks ending near the top of the page,
     // pictures with them) and the full-width lines at the foot of the page leave the
-    // loose lists as articles of their own; short text beside a picture becomes its caption.
+    // loose lists as articles of their own.
     void ExtractHeaderBand(CArticleArray& header);
     void ExtractFooterLines(CArticleArray& footer);
-    void AttachCaptions();
+    // Articles of a page whose blocks carry their story's number (a PostScript page, on
+    // the host's request): one per number, with the pictures and captions that join it.
+    // Text outside any story and pictures no article takes stay in the loose lists.
+    void BuildNumberedArticles();
 
     // Deletes the page's articles, loose text blocks and pictures with everything they
     // own, and empties the lists. Shared by both readers' ClearPage.

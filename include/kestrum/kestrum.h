@@ -331,8 +331,9 @@ protected:
 
 // The article number the page file gives each block: blocks with equal numbers belong
 // to one story; -1 marks text outside any story. A PostScript page states it line by
-// line, so it groups that page's blocks where GetArticleList lists none; an S2 block
-// carries its item's link number, a picture of either format 0.
+// line (its articles, with KESTRUM_OPTION_PS_ARTICLES, are built from it); an S2 block
+// carries its item's link number, a picture of either format 0 (a picture or caption
+// taken into a PostScript page's article answers with the article's number).
 //
 // The page-object interfaces have no QueryInterface, so the blocks answer through the
 // adaptor: IDataAdaptor::QueryInterface(IID_IBlockArticles, &p) gives this interface
@@ -356,7 +357,19 @@ protected:
 // never asks sees the component exactly as it was; they stay set from file to file until
 // the host sets others. They are read when they matter: LoadPage for what it builds, the
 // page image calls for what they draw.
-constexpr ULONG KESTRUM_OPTION_S2_PROOF = 0x1;     // SavePageImage/GetPageImage draw an S2 page that has no preview
+constexpr ULONG KESTRUM_OPTION_S2_PROOF = 0x1;  // SavePageImage/GetPageImage draw an S2 page that has no preview
+// KESTRUM_OPTION_PS_ARTICLES: LoadPage of a PostScript page builds its articles, one per
+// article number in the order the page file first uses them. Short text by a picture
+// becomes the picture's caption first (whatever number it carried), by the rules that
+// give an S2 page's pictures their captions; then each number's title blocks take the
+// lead, main and subtitle roles as on a grouped S2 page (the group of the largest title;
+// the lines of another group are read with the body), its other blocks are merged into
+// the body in column reading order, and each picture joins the article whose titles or
+// body columns it stands among, by the rules of a grouped S2 page. A picture so taken,
+// and its caption, answer IBlockArticles with the article's number. A number whose
+// blocks all became captions makes no article. Text numbered -1 and pictures no
+// article takes stay in GetTextList/GetPicList; everything else leaves them. Without
+// the bit a PostScript page's article list stays empty, as the component's own.
 constexpr ULONG KESTRUM_OPTION_PS_ARTICLES = 0x2;  // GetArticleList of a PostScript page lists its articles
 constexpr ULONG KESTRUM_OPTION_STORIES = 0x4;  // articles completed into whole stories (pictures, captions, columns)
 constexpr ULONG KESTRUM_OPTIONS_ALL = KESTRUM_OPTION_S2_PROOF | KESTRUM_OPTION_PS_ARTICLES | KESTRUM_OPTION_STORIES;

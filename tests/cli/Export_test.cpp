@@ -139,9 +139,9 @@ TEST(CliExport, SpecialCharactersInNamesStayWellFormed) {
     }
 }
 
-// A PostScript page lists no articles; its blocks' article numbers make them. The
-// stories are set in turns in the file and come out whole, headline first; the folio
-// and the photo, which belong to no story, stay outside.
+// A PostScript page's articles come from its blocks' article numbers. The stories are
+// set in turns in the file and come out whole, headline first; the folio and the
+// photo, which belong to no story, stay outside.
 TEST(CliExport, PostScriptStoriesFollowTheirArticleNumbers) {
     TempDir dir;
     std::string page = dir.Write("stories.ps", testing::InterleavedArticlesPage());
@@ -152,8 +152,7 @@ TEST(CliExport, PostScriptStoriesFollowTheirArticleNumbers) {
     const std::string article = "//*[local-name()='div'][@TYPE='ARTICLE']";
     ASSERT_EQ(XPath(mets, "count(" + article + ")"), "3");
     for (const auto& story : testing::kInterleavedStories) {
-        const std::string divs =
-            article + "[@LABEL='Article " + std::to_string(story.number) + "']/*[local-name()='div']";
+        const std::string divs = article + "[@ORDER='" + std::to_string(story.number) + "']/*[local-name()='div']";
         EXPECT_EQ(XPath(mets, "count(" + divs + ")"), "2") << story.number;
         EXPECT_EQ(XPath(mets, "string(" + divs + "[1]/@TYPE)"), "HEADLINE") << story.number;
         // The body's ALTO block starts with the story's first word.
@@ -167,26 +166,19 @@ TEST(CliExport, PostScriptStoriesFollowTheirArticleNumbers) {
     const std::string loose = "//*[@ID='log-page']/*[local-name()='div'][@TYPE!='ARTICLE']";
     EXPECT_EQ(XPath(mets, "count(" + loose + ")"), "2");  // the folio and the photo
     EXPECT_EQ(XPath(mets, "count(" + loose + "[@TYPE='ILLUSTRATION'])"), "1");
-    const std::string from = "the page's article numbers";
-    EXPECT_NE(XPath(mets, "string(//*[local-name()='structMap'][@TYPE='LOGICAL']/@LABEL)").find(from),
-              std::string::npos);
-    EXPECT_NE(XPath(alto, "string(//*[local-name()='processingStepSettings'])").find(from), std::string::npos);
 
     const std::string groups = "//*[local-name()='OrderedGroupIndexed']";
     EXPECT_EQ(XPath(pageXml, "count(" + groups + ")"), "4");
     EXPECT_EQ(XPath(pageXml, "string(" + groups + "[2]/@caption)"), "Article 2");
     EXPECT_EQ(XPath(pageXml, "count(" + groups + "[4]/*)"), "2");  // outside articles
-    EXPECT_NE(XPath(pageXml, "string(//*[local-name()='Comments'])").find(from), std::string::npos);
 
     RunResult view = RunCli("view " + page + " " + dir.File("view.html"));
     ASSERT_EQ(view.exitCode, 0);
     RunResult html = RunShell("cat " + dir.File("view.html"));
     EXPECT_NE(html.out.find("<b>Article 3</b> (2)"), std::string::npos);
-    EXPECT_NE(html.out.find(from), std::string::npos);
 }
 
-// JSON gives every block its article number and keeps the component's own (empty)
-// article list.
+// JSON gives every block its article number, and lists the page's articles.
 TEST(CliExport, JsonCarriesEachBlocksArticleNumber) {
     TempDir dir;
     RunResult r = RunCli("dump " + dir.Write("stories.ps", testing::InterleavedArticlesPage()));
@@ -200,7 +192,7 @@ TEST(CliExport, JsonCarriesEachBlocksArticleNumber) {
         EXPECT_EQ(count("\"article\":" + std::to_string(story) + ","), 2u) << story;
     EXPECT_EQ(count("\"article\":-1,"), 1u);  // the folio
     EXPECT_EQ(count("\"article\":0,"), 1u);   // the photo names no story
-    EXPECT_NE(r.out.find("\"articles\":[]"), std::string::npos);
+    EXPECT_EQ(count("\"mainTitle\":{"), 3u);
 }
 
 }  // namespace

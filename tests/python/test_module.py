@@ -72,11 +72,12 @@ class ModuleTest(unittest.TestCase):
         narrow = self.out_file("narrow.s2")
         with open(narrow, "wb") as f:
             f.write(bytes.fromhex("0380e8fd03800a00"))  # 65000 x 10: not a pixel high when drawn
-        s2 = os.path.join(folder, "news-page.s2")
+        s2 = os.path.join(folder, "jiangcheng-daily-s2", "2026-12-10", "A01.s2")
         unwritable = os.path.join(folder, "no-such-folder", "out.jpg")
         cases = [
             ("missing file", ["dump", self.out_file("missing.ps")], lambda p: kestrum.read(p[1])),
-            ("not a page name", ["dump", os.path.join(folder, "flowers.jpg")], lambda p: kestrum.read(p[1])),
+            ("not a page name", ["dump", os.path.join(folder, "jiangcheng-daily", "2026-12-10", "heating.jpg")],
+             lambda p: kestrum.read(p[1])),
             ("a folder", ["dump", folder], lambda p: kestrum.read(p[1])),
             ("garbage", ["dump", garbage], lambda p: kestrum.read(p[1])),
             ("empty S2", ["dump", empty], lambda p: kestrum.read(p[1])),
