@@ -3,6 +3,7 @@
 #include "parser/ParserFile.h"
 
 #include "layout/AssembleBlocks.h"
+#include "layout/Captions.h"
 #include "layout/StorySteps.h"
 #include "model/Article.h"
 
@@ -13,7 +14,7 @@ void CParserFile::AssembleStories() {
     ExtractHeaderBand(header);
     ExtractFooterLines(footer);
     ExtractPageHead(m_arrTextBlocks, m_arrPicBlocks, header, *m_pPageInfo, head);
-    AttachCaptions();
+    AttachCaptions(m_arrTextBlocks, m_arrPicBlocks, *m_pPageInfo);
     PreferNearestCaptions(m_arrPicBlocks, m_arrTextBlocks, *m_pPageInfo);
     ExtractFootLines(m_arrTextBlocks, *m_pPageInfo, foot);
     AssembleBlocks(*m_pArticles, m_arrTextBlocks, &m_arrPicBlocks, *m_pPageInfo);
