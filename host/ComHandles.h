@@ -4,7 +4,7 @@
 
 #include <kestrum/kestrum.h>
 
-#include "Utf.h"
+#include "platform/Utf.h"
 
 #include <optional>
 #include <string>
@@ -19,7 +19,7 @@ public:
     BSTR* Out() { return &value_; }
     bool Empty() const { return value_ == nullptr; }
     std::string Utf8() const {
-        return value_ ? ToUtf8(std::u16string_view(value_, SysStringLen(value_))) : std::string();
+        return value_ ? kestrum::Utf16ToUtf8(std::u16string_view(value_, SysStringLen(value_))) : std::string();
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "ReadPageDoc.h"
 
 #include "ComHandles.h"
+#include "FileNames.h"
 
 #include <algorithm>
 #include <cctype>
@@ -130,7 +131,7 @@ std::string PageFormatOf(const std::string& file) {
 
 PageDoc ReadPageDoc(IDataAdaptor& adaptor, const std::string& file) {
     PageDoc doc;
-    doc.file = file;
+    doc.file = EscapedName(file);
     doc.format = PageFormatOf(file);
     void* page = nullptr;
     if (SUCCEEDED(adaptor.GetCurPageInfo(&page)) && page) doc.page = ReadPageInfo(static_cast<IPageInfo*>(page));
