@@ -1,4 +1,5 @@
-// Grouping a generated page of many articles: how the time grows with the blocks.
+// Grouping a generated page of many articles, as specified and into whole stories: how
+// the time grows with the blocks.
 #include "layout/LayoutCodes.h"
 #include "model/PageInfo.h"
 #include "model/PicBlock.h"
@@ -60,14 +61,29 @@ void FillHostileTitles(CS2Parser& reader, int blocks) {
         AddText(reader, MakeRect(100, 100, 3700, 400), kTextTitle, 300 + 10 * (i % 6), kTitleText);
 }
 
-void BM_Group(benchmark::State& state, void (*fill)(CS2Parser&, int)) {
+// One title over columns of short paragraphs, each under the one before it, listed from
+// the foot of the page up: every paragraph continues the story through all the others.
+void FillUntitledColumns(CS2Parser& reader, int blocks) {
+    constexpr int kParagraphs = 50;  // per column
+    const int columns = (blocks + kParagraphs - 1) / kParagraphs;
+    reader.m_dPageWidth = reader.m_pPageInfo->m_dWidth = 600.0 * columns;
+    reader.m_dPageHeight = reader.m_pPageInfo->m_dHeight = 400.0 + 150.0 * kParagraphs;
+    reader.m_pPageInfo->m_dMeanTextSize = kMeanTextSize;
+    AddText(reader, MakeRect(0, 0, 600 * columns, 300), kTextTitle, 300, kTitleText);
+    for (int i = blocks - 1; i >= 0; --i) {
+        const int32_t x = i / kParagraphs * 600, y = 400 + i % kParagraphs * 150;
+        AddText(reader, MakeRect(x, y, x + 500, y + 100), kTextBody, 100, "\xD5\xFD\xCE\xC4");
+    }
+}
+
+void BM_Group(benchmark::State& state, void (*fill)(CS2Parser&, int), void (CParserFile::*group)()) {
     const int blocks = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         CS2Parser reader;
         fill(reader, blocks);
         state.ResumeTiming();
-        reader.GroupArticles();
+        (reader.*group)();
         state.PauseTiming();
         reader.DeletePageObjects();
         state.ResumeTiming();
@@ -75,19 +91,20 @@ void BM_Group(benchmark::State& state, void (*fill)(CS2Parser&, int)) {
     state.SetComplexityN(state.range(0));
 }
 
-BENCHMARK_CAPTURE(BM_Group, articles, FillPage)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
-BENCHMARK_CAPTURE(BM_Group, hostile_titles, FillHostileTitles)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+// Pages of 500 blocks and more, each twice the one before, up to `largest`.
+void UpTo(benchmark::internal::Benchmark* b, int largest) {
+    for (int blocks = 500; blocks <= largest; blocks *= 2) b->Arg(blocks);
+    b->Unit(benchmark::kMillisecond)->Complexity();
+}
+void UpTo4000(benchmark::internal::Benchmark* b) { UpTo(b, 4000); }
+void UpTo2000(benchmark::internal::Benchmark* b) { UpTo(b, 2000); }
+
+BENCHMARK_CAPTURE(BM_Group, articles, FillPage, &CParserFile::GroupArticles)->Apply(UpTo4000);
+BENCHMARK_CAPTURE(BM_Group, hostile_titles, FillHostileTitles, &CParserFile::GroupArticles)->Apply(UpTo2000);
+// The story assembly: the grouping and the steps that make its articles whole stories.
+BENCHMARK_CAPTURE(BM_Group, stories, FillPage, &CParserFile::AssembleStories)->Apply(UpTo4000);
+BENCHMARK_CAPTURE(BM_Group, stories_untitled_columns, FillUntitledColumns, &CParserFile::AssembleStories)
+    ->Apply(UpTo2000);
 
 }  // namespace
 }  // namespace kestrum

@@ -35,6 +35,11 @@ bool ParseArgs(int argc, char** argv, const CommandSyntax& syntax, CommandArgs& 
             args.help = true;
         } else if (arg == "--group") {
             args.page.group = true;
+        } else if (!syntax.archive && arg == "--articles") {
+            // The grouping made into whole stories: an S2 page's columns, photos and captions
+            // followed to the story they belong to.
+            args.page.group = true;
+            args.page.kestrumOptions |= KESTRUM_OPTION_STORIES;
         } else if (arg == "--resource-lookup") {
             args.page.resourceLookup = true;
         } else if (arg == "--image-folders") {

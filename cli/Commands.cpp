@@ -7,6 +7,7 @@
 // The settings every command passes to the component.
 #define KESTRUM_PAGE_OPTIONS                                                          \
     "  --group              group an S2 page's blocks into articles\n"                \
+    "  --articles           group them into whole stories\n"                          \
     "  --resource-lookup    match picture names against the page's resource list\n"   \
     "  --image-folders LIST picture folders, ';'-separated (*DIR: with subfolders)\n" \
     "  --page-image PATH    the page's preview image\n"                               \

@@ -57,6 +57,10 @@ public:
     // loose lists empty, the articles numbered and with their HTML.
     void MakeSingleArticles();
     void GroupArticles();
+    // The grouping made into whole stories (KESTRUM_OPTION_STORIES): its steps with the
+    // page's head and foot kept apart, then columns, pictures and captions followed to
+    // the story they belong to.
+    void AssembleStories();
     // Numbers the page's articles by position and has each build its HTML.
     void FinishArticles();
     // Steps of the grouping. The header band (blocks ending near the top of the page,

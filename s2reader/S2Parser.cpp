@@ -88,7 +88,9 @@ bool CS2Parser::LoadPage() {
         DecodePage();
     }
     BuildBlocks();
-    if (m_bGroupArticles)
+    if (m_bGroupArticles && (m_dwOptions & KESTRUM_OPTION_STORIES))
+        AssembleStories();
+    else if (m_bGroupArticles)
         GroupArticles();
     else
         MakeSingleArticles();

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +40,35 @@ TEST(CliDump, LabelIsNullWithoutOne) {
     RunResult r = RunCli("dump " + page);
     ASSERT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("\"label\":null"), std::string::npos) << r.out;
+}
+
+// The articles of a dump, counted by their body entries.
+size_t ArticleCount(const std::string& json) {
+    size_t count = 0;
+    for (size_t at = json.find("\"articles\":["); (at = json.find("\"body\":", at + 1)) != std::string::npos;) ++count;
+    return count;
+}
+
+// A title narrower than its two columns, a byline line between them: the grouping
+// keeps only what sits right under the title, --articles the whole story.
+TEST(CliDump, ArticlesKeepsAStoryWhole) {
+    TempDir dir;
+    const std::string title = "\xB1\xEA\xCC\xE2\xB1\xEA\xCC\xE2\xB1\xEA\xCC\xE2";                 // 标题 three times
+    const std::string line = "\xD5\xFD\xCE\xC4\xD5\xFD\xCE\xC4\xD5\xFD\xCE\xC4\xD5\xFD\xCE\xC4";  // 正文 four times
+    const std::vector<std::string> column(10, line);
+    S2Writer s2;
+    s2.ShortHeader(4000, 6000)
+        .TextBlock(200, 300, 11, {title})
+        .TextBlock(200, 620, 5, {"\xBC\xC7\xD5\xDF"})  // 记者
+        .TextBlock(200, 800, 5, column)
+        .TextBlock(1100, 800, 5, column);
+    const std::string page = dir.Write("story.s2", s2.Data());
+    const RunResult grouped = RunCli("dump " + page + " --group");
+    const RunResult stories = RunCli("dump " + page + " --articles");
+    ASSERT_EQ(grouped.exitCode, 0);
+    ASSERT_EQ(stories.exitCode, 0);
+    EXPECT_GT(ArticleCount(grouped.out), 1u) << grouped.out;
+    EXPECT_EQ(ArticleCount(stories.out), 1u) << stories.out;
 }
 
 struct ExitCase {

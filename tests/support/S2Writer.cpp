@@ -4,12 +4,6 @@ namespace kestrum::testing {
 
 namespace {
 
-// Glyph sizes of the size numbers 0 to 21, in S2 units.
-constexpr uint16_t kSizeTable[] = {48,  56,  66,  76,  86,  100, 116, 134, 152, 174, 202,
-                                   232, 266, 308, 352, 410, 468, 546, 616, 704, 820, 938};
-
-uint16_t SizeOf(unsigned number) { return number < std::size(kSizeTable) ? kSizeTable[number] : 0; }
-
 // The characters of GBK text: a lead byte of 0x81 or more takes the next byte with it.
 std::vector<uint16_t> Codes(const std::string& gbk) {
     std::vector<uint16_t> codes;
@@ -25,6 +19,12 @@ std::vector<uint16_t> Codes(const std::string& gbk) {
 }
 
 }  // namespace
+
+// Glyph sizes of the size numbers 0 to 21, in S2 units.
+constexpr uint16_t kSizeTable[] = {48,  56,  66,  76,  86,  100, 116, 134, 152, 174, 202,
+                                   232, 266, 308, 352, 410, 468, 546, 616, 704, 820, 938};
+
+uint16_t S2GlyphSize(unsigned sizeNumber) { return sizeNumber < std::size(kSizeTable) ? kSizeTable[sizeNumber] : 0; }
 
 uint16_t GbCode(const char* pair) {
     return static_cast<uint16_t>(static_cast<unsigned char>(pair[0]) << 8 | static_cast<unsigned char>(pair[1]));
@@ -82,7 +82,7 @@ S2Writer& S2Writer::Text(uint16_t start, uint16_t step, const std::string& gbk) 
 
 S2Writer& S2Writer::TextBlock(uint16_t left, int16_t top, unsigned sizeNumber, const std::vector<std::string>& lines,
                               int16_t lineStep) {
-    const uint16_t size = SizeOf(sizeNumber);
+    const uint16_t size = S2GlyphSize(sizeNumber);
     if (lineStep == 0) lineStep = static_cast<int16_t>(size + size / 4);
     Horizontal().SizeNumbers(sizeNumber, sizeNumber);
     for (size_t k = 0; k < lines.size(); ++k) {
@@ -94,7 +94,7 @@ S2Writer& S2Writer::TextBlock(uint16_t left, int16_t top, unsigned sizeNumber, c
 
 S2Writer& S2Writer::VerticalTextBlock(int16_t left, uint16_t top, unsigned sizeNumber,
                                       const std::vector<std::string>& columns, int16_t columnStep) {
-    const uint16_t size = SizeOf(sizeNumber);
+    const uint16_t size = S2GlyphSize(sizeNumber);
     if (columnStep == 0) columnStep = static_cast<int16_t>(size + size / 4);
     Vertical().SizeNumbers(sizeNumber, sizeNumber);
     for (size_t k = 0; k < columns.size(); ++k) {

@@ -90,6 +90,9 @@ private:
     std::string data_;
 };
 
+// Glyph size of a size number (0 to 21) in S2 units; 0 for any other number.
+uint16_t S2GlyphSize(unsigned sizeNumber);
+
 // GB2312 codes of test text: the character pairs of `gbk` as 16-bit codes.
 uint16_t GbCode(const char* pair);
 
