@@ -161,6 +161,7 @@ BlockTexts RenderBlockText(const CBaseBlock& block, std::span<const St_ReplaceCo
     TextWriter text(chars.size() * 2 + std::strlen(kIndent));
     std::string html, fontTag;
     HtmlRuns runs;
+    PrintedLines lines;
     size_t runBegin = 0;  // where the current run starts in the plain text
     int ref = -1;         // reference character of the current run
     // Neighbours mostly share a font: the symbol font test is made once per change.
@@ -204,7 +205,9 @@ BlockTexts RenderBlockText(const CBaseBlock& block, std::span<const St_ReplaceCo
             }
         }
         std::array<char, 2> buffer{};
-        text.PutCode(buffer, CodeText(code, buffer).size());
+        const std::string_view printed = CodeText(code, buffer);
+        text.PutCode(buffer, printed.size());
+        lines.Add(cur.rcChar, cur.nY, cur.bVertical != 0, printed);
         if (code >= 0x8000 && !IsPunct(code)) ref = static_cast<int>(i);
     }
 
@@ -217,7 +220,7 @@ BlockTexts RenderBlockText(const CBaseBlock& block, std::span<const St_ReplaceCo
         runs.Append(html_out, fontTag, text.Written(), runBegin, text.Size());
         html_out += "</p>";
     }
-    return BlockTexts{text.Take(), std::move(html_out)};
+    return BlockTexts{text.Take(), std::move(html_out), std::move(lines)};
 }
 
 std::string BuildBlockText(CBaseBlock& block, std::span<const St_ReplaceCode> replaceCodes,
