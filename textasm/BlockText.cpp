@@ -207,7 +207,10 @@ BlockTexts RenderBlockText(const CBaseBlock& block, std::span<const St_ReplaceCo
         std::array<char, 2> buffer{};
         const std::string_view printed = CodeText(code, buffer);
         text.PutCode(buffer, printed.size());
-        lines.Add(cur.rcChar, cur.nY, cur.bVertical != 0, printed);
+        // The records place a character from the block's origin; the host sees the page.
+        Rect box = cur.rcChar;
+        OffsetRect(box, block.m_rcBox.left, block.m_rcBox.top);
+        lines.Add(box, Saturate32(int64_t{cur.nY} + block.m_rcBox.top), cur.bVertical != 0, printed);
         if (code >= 0x8000 && !IsPunct(code)) ref = static_cast<int>(i);
     }
 
