@@ -360,7 +360,9 @@ TEST_F(FrameTextLines, OnlyTextBlocksOfTheLoadedPageAnswer) {
         LONG got = kUntouched;
         BSTR text = nullptr;
         const bool counting = c.line == 0;  // the count has no line to be out of range
-        if (counting) EXPECT_EQ(lines->GetLineCount(c.block, c.nullOut ? nullptr : &count), c.expected) << c.name;
+        if (counting) {
+            EXPECT_EQ(lines->GetLineCount(c.block, c.nullOut ? nullptr : &count), c.expected) << c.name;
+        }
         EXPECT_EQ(lines->GetLine(c.block, c.line, c.nullOut ? nullptr : &line, &text), c.expected) << c.name;
         EXPECT_EQ(lines->GetLineChars(c.block, c.line, 2, chars, c.nullOut ? nullptr : &got), c.expected) << c.name;
         EXPECT_EQ(count, kUntouched) << c.name;
