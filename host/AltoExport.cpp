@@ -4,7 +4,6 @@
 #include "Xml.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <utility>
 
@@ -46,7 +45,8 @@ void Position(XmlWriter& xml, const SpaceBox& box) {
     xml.Attr("HPOS", box.left).Attr("VPOS", box.top).Attr("WIDTH", box.Width()).Attr("HEIGHT", box.Height());
 }
 
-// A String of a printed line: one character, or a run of Latin letters and digits (a
+// A String of a printed line: one character of Chinese text, where each character is
+// a word and a search hit; a run of single-byte characters between spaces (a Latin
 // word, which is what readers of Latin search for).
 struct Piece {
     std::string text;
@@ -55,7 +55,7 @@ struct Piece {
 };
 
 bool IsLatinWordChar(const std::string& text) {
-    return text.size() == 1 && std::isalnum(static_cast<unsigned char>(text[0]));
+    return text.size() == 1 && static_cast<unsigned char>(text[0]) > 0x20 && static_cast<unsigned char>(text[0]) < 0x7F;
 }
 bool IsSpace(const std::string& text) { return text == " " || text == "\u3000"; }
 

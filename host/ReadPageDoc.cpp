@@ -191,13 +191,13 @@ PageDoc ReadPageDoc(IDataAdaptor& adaptor, const std::string& file) {
     const Extensions n{numbers.Get(), lines.Get()};
     OwnedList texts, pictures, articles;
     ReadList<ITextBlock>(
-        adaptor.GetTextList(nullptr, 0, texts.Out()), texts, [&n](ITextBlock* block) { return ReadTextBlock(block, n); },
-        doc.textBlocks);
+        adaptor.GetTextList(nullptr, 0, texts.Out()), texts,
+        [&n](ITextBlock* block) { return ReadTextBlock(block, n); }, doc.textBlocks);
     ReadList<IPicBlock>(
         adaptor.GetPicList(nullptr, 0, pictures.Out()), pictures,
         [&n](IPicBlock* picture) { return ReadPicture(picture, n); }, doc.pictures);
     ReadList<IArticle>(
-        adaptor.GetArticleList(0, articles.Out()), articles, [&n](IArticle* article) { return ReadArticle(article, n); },
-        doc.articles);
+        adaptor.GetArticleList(0, articles.Out()), articles,
+        [&n](IArticle* article) { return ReadArticle(article, n); }, doc.articles);
     return doc;
 }
