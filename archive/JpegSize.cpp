@@ -1,47 +1,49 @@
+// The frame header read by libjpeg-turbo; the library's errors jump back here.
 #include "JpegSize.h"
 
+#include <csetjmp>
 #include <cstdio>
 #include <memory>
 
+#include <jpeglib.h>
+
 namespace {
 
+struct ErrorTrap {
+    jpeg_error_mgr mgr;
+    jmp_buf jump;
+};
+
+[[noreturn]] void OnError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorTrap*>(info->err)->jump, 1); }
+void OnMessage(j_common_ptr, int) {}
+
+struct Header {
+    jpeg_decompress_struct info{};
+    bool created = false;
+    ~Header() {
+        if (created) jpeg_destroy_decompress(&info);
+    }
+};
+
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
-int Byte(std::FILE* f) { return std::fgetc(f); }
-
-int Word(std::FILE* f) {
-    int hi = Byte(f), lo = Byte(f);
-    return hi < 0 || lo < 0 ? -1 : hi << 8 | lo;
-}
-
-// Start-of-frame markers: C0 to CF except the Huffman (C4), arithmetic-coding (CC)
-// tables and the reserved C8.
-bool IsFrameHeader(int marker) {
-    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-}
 
 }  // namespace
 
 bool JpegSize(const std::string& path, int32_t& width, int32_t& height) {
     File f(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!f || Byte(f.get()) != 0xFF || Byte(f.get()) != 0xD8) return false;
-    for (;;) {
-        int c = Byte(f.get());
-        if (c != 0xFF) return false;
-        int marker = Byte(f.get());
-        while (marker == 0xFF) marker = Byte(f.get());  // fill bytes
-        if (marker < 0 || marker == 0xD9 || marker == 0xDA) return false;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // markers without a segment
-        int length = Word(f.get());
-        if (length < 2) return false;
-        if (IsFrameHeader(marker)) {
-            int precision = Byte(f.get());
-            int h = Word(f.get()), w = Word(f.get());
-            if (precision < 0 || h <= 0 || w <= 0) return false;
-            width = w;
-            height = h;
-            return true;
-        }
-        if (std::fseek(f.get(), length - 2, SEEK_CUR) != 0) return false;
-    }
+    if (!f) return false;
+    Header h;
+    ErrorTrap trap;
+    h.info.err = jpeg_std_error(&trap.mgr);
+    trap.mgr.error_exit = OnError;
+    trap.mgr.emit_message = OnMessage;
+    if (setjmp(trap.jump)) return false;
+    jpeg_create_decompress(&h.info);
+    h.created = true;
+    jpeg_stdio_src(&h.info, f.get());
+    if (jpeg_read_header(&h.info, TRUE) != JPEG_HEADER_OK) return false;
+    if (h.info.image_width == 0 || h.info.image_height == 0) return false;
+    width = static_cast<int32_t>(h.info.image_width);
+    height = static_cast<int32_t>(h.info.image_height);
+    return true;
 }

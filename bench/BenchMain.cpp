@@ -1,8 +1,11 @@
-// The benchmarks' program; `--write-large-page PATH` writes the large page to a file
-// instead, and `--write-archive-pages FOLDER N` N realistic pages filed as editions,
-// for timing the command line on them from outside.
+// The benchmarks' program. `--write-large-page PATH` writes the large page to a file
+// instead, `--write-overlapping-page PATH` the overlapping one and
+// `--write-overlapping-postscript PATH` that page as a program for a PostScript
+// interpreter, and `--write-archive-pages FOLDER N` N realistic pages filed as
+// editions, for timing command lines on them from outside.
 #include "bench/ArchivePages.h"
 #include "bench/LargePsPage.h"
+#include "bench/OverlappingPsPage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,11 +13,30 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <string>
+
+namespace {
+
+struct PageFile {
+    const char* option;
+    std::function<std::string()> make;
+};
+
+const PageFile kPageFiles[] = {
+    {"--write-large-page", kestrum::bench::MakeLargePage},
+    {"--write-overlapping-page", kestrum::bench::MakeOverlappingPage},
+    {"--write-overlapping-postscript",
+     [] { return kestrum::bench::RunnablePostScript(kestrum::bench::MakeOverlappingPage()); }},
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--write-large-page") == 0) {
+    for (const PageFile& file : kPageFiles) {
+        if (argc != 3 || std::strcmp(argv[1], file.option) != 0) continue;
         std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-        out << kestrum::bench::MakeLargePage();
+        out << file.make();
         if (out.flush()) return 0;
         std::fprintf(stderr, "kestrum_bench: cannot write %s\n", argv[2]);
         return 1;

@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 
 mkdir -p "$work/examples"
 "$build/make_examples" "$work/examples" >/dev/null
-page=$work/examples/front-page.ps
+page=$work/examples/jiangcheng-daily/2026-12-10/A01.ps
 rounds=200
 
 "$python" - "$page" "$build/kestrum" "$rounds" <<'PY'
@@ -31,10 +31,13 @@ print(f"kestrum.read {module * 1000:.2f} ms, kestrum dump (whole process) {proce
       f"{module / process:.2f} x")
 PY
 
-# 200 pages: the example pages copied into folders of their own.
-for i in $(seq -w 1 67); do
+# 200 pages: the example pages (eight of them) copied into folders of their own.
+mapfile -t sources < <(find "$work/examples" \( -name '*.ps' -o -name '*.s2' \) | sort)
+for i in $(seq -w 1 25); do
   mkdir -p "$work/archive/$i"
-  cp "$work/examples/"*.ps "$work/examples/"*.s2 "$work/archive/$i/"
+  for source in "${sources[@]}"; do
+    cp "$source" "$work/archive/$i/$(basename "$(dirname "$(dirname "$source")")")-$(basename "$source")"
+  done
 done
 rate() { grep -o '([0-9.]* pages/s)' | tr -d '(' | cut -d' ' -f1; }
 dask_rate=$("$python" -m kestrum.dask local --workers 2 --format json --out "$work/dask" "$work/archive" 2>&1 | rate)

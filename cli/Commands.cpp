@@ -21,21 +21,21 @@ const std::vector<Command>& Commands() {
         {"render",
          {1, false},
          "usage: kestrum render FILE OUT.jpg [page options]\n"
-         "Writes the page image as a JPEG: the preview image, or the proof drawn of a PostScript "
-         "page.\n" KESTRUM_PAGE_OPTIONS,
+         "Writes the page image as a JPEG: the preview image, or the proof the component draws of "
+         "the page.\n" KESTRUM_PAGE_OPTIONS,
          RunRender},
         {"dib",
          {1, false},
-         "usage: kestrum dib FILE OUT.bmp --page-image PATH [page options]\n"
-         "Writes the page's preview image, as the component hands it out as a bitmap, as a .bmp "
-         "file.\n" KESTRUM_PAGE_OPTIONS,
+         "usage: kestrum dib FILE OUT.bmp [page options]\n"
+         "Writes the page image as the component hands it out as a bitmap, as a .bmp file: the\n"
+         "preview image, or the proof of an S2 page (a PostScript page needs --page-image).\n" KESTRUM_PAGE_OPTIONS,
          RunDib},
         {"view",
          {1, false},
          "usage: kestrum view FILE OUT.html [page options]\n"
-         "Writes one self-contained HTML page showing the page image with every block and article\n"
-         "drawn over it: colours by kind, reading order, text and font on hover, a list of "
-         "articles.\n" KESTRUM_PAGE_OPTIONS,
+         "Writes one self-contained HTML page showing the page image, fitted to the window and\n"
+         "zoomed to inspect, with every block and article drawn over it: colours by kind and their\n"
+         "legend, reading-order numbers, text and font on hover, a list of articles.\n" KESTRUM_PAGE_OPTIONS,
          RunView},
         {"batch",
          {0, false, true},

@@ -36,7 +36,7 @@ int RunView(const CommandArgs& args) {
     if (!session) return FileFailure(error);
     std::string drawError;
     std::string jpeg = PageImageJpeg(*session, drawError);
-    // A page the component cannot draw (S2 without preview) is shown on a blank page;
+    // A page the component cannot draw (an S2 page too narrow for a pixel) is shown on a blank page;
     // a preview the host named but that cannot be read is an error.
     if (jpeg.empty() && !args.page.pageImage.empty()) return FileFailure(drawError);
     if (!WriteOutput(args.positional.front(), PageViewHtml(session->Doc(), args.page.pageImage, jpeg), error))

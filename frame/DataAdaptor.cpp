@@ -176,7 +176,13 @@ HRESULT CPSDataAdaptor::GetPageImage(INT, double, HGLOBAL* phDIB) {
     return Guarded([&] {
         if (!ReaderWithOptions()) return E_FAIL;
         const std::string preview = m_pParser->GetPageImagePath();
-        if (preview.empty() || !PathExists(preview)) return E_FAIL;
+        if (preview.empty()) {
+            CxImage drawn;
+            if (!m_pParser->DrawPageImage(drawn, true)) return E_FAIL;
+            *phDIB = drawn.CopyToHandle();
+            return *phDIB ? S_OK : E_FAIL;
+        }
+        if (!PathExists(preview)) return E_FAIL;
         CxImage image(CXIMAGE_FORMAT_JPG);
         *phDIB = DecodePreview(preview, image) ? image.CopyToHandle() : nullptr;
         return *phDIB ? S_OK : E_FAIL;

@@ -1,8 +1,8 @@
 // Shared by the fuzzers: any bytes as a page file, read the way a host reads a page —
 // through the class factory and the interfaces only: Open with settings, LoadPage,
 // every list, every block's text, HTML, font, size, rectangle, region and parts, the
-// articles with their roles, pictures and captions, the page image under a small
-// size, Close. Nothing may crash, hang or read outside the file.
+// articles with their roles, pictures and captions, the page image (a PostScript
+// page's under a small size, an S2 page's proof), Close. Nothing may crash, hang or read outside the file.
 #pragma once
 
 #include <kestrum/kestrum.h>
@@ -160,6 +160,12 @@ inline int ReadPage(const uint8_t* data, size_t size, const char* extension, boo
     factory->Release();
     if (FAILED(made)) return 0;
     auto* adaptor = static_cast<IDataAdaptor*>(pv);
+    // S2 pages are drawn too: their proof is never larger than its fixed longer side.
+    if (SUCCEEDED(adaptor->QueryInterface(IID_IKestrumOptions, &pv))) {
+        static_cast<IKestrumOptions*>(pv)->SetOptions(KESTRUM_OPTION_S2_PROOF);
+        static_cast<IKestrumOptions*>(pv)->Release();
+    }
+    const bool s2 = std::string(extension) == ".s2";
     Settings settings(group);
     if (SUCCEEDED(
             adaptor->Open(reinterpret_cast<ULONG_PTR>(static_cast<IAppExt*>(&settings)), Wide(page.Path()).c_str())) &&
@@ -171,7 +177,9 @@ inline int ReadPage(const uint8_t* data, size_t size, const char* extension, boo
         list = nullptr;
         if (SUCCEEDED(adaptor->GetArticleList(0, &list))) ReadList<IArticle>(list, ReadArticle);
         void* info = nullptr;
-        if (SUCCEEDED(adaptor->GetCurPageInfo(&info)) && info) {
+        HGLOBAL proof = nullptr;
+        if (s2 && SUCCEEDED(adaptor->GetPageImage(1, 1.0, &proof))) GlobalFree(proof);
+        if (!s2 && SUCCEEDED(adaptor->GetCurPageInfo(&info)) && info) {
             auto* pageInfo = static_cast<IPageInfo*>(info);
             const double w = pageInfo->GetWidth() * kPixelsPerPageUnit, h = pageInfo->GetHeight() * kPixelsPerPageUnit;
             if (w >= 0 && h >= 0 && w * h <= kMaxDrawnPixels) {

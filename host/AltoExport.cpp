@@ -150,8 +150,8 @@ std::string AltoXml(const PageDoc& doc, const PageSpace& space,
     xml.Open("sourceImageInformation").Element("fileName", space.image.empty() ? doc.file : space.image).Close();
     xml.Open("Processing").Attr("ID", "kestrum");
     xml.Element("processingDateTime", XmlNow());
-    xml.Element("processingStepSettings", "Page " + doc.file + ". Coordinates: " + space.coordinates +
-                                              ". Font sizes: " + space.fontSizes + "." + ArticleSourceNote(regions));
+    xml.Element("processingStepSettings",
+                "Page " + doc.file + ". Coordinates: " + space.coordinates + ". Font sizes: " + space.fontSizes + ".");
     xml.Open("processingSoftware").Element("softwareName", "kestrum").Close();
     xml.Close().Close();
     styles.Write(xml);

@@ -13,7 +13,10 @@ struct PageOptions {
     std::string imageFolders;
     std::string pageImage;
     std::string label;
-    ULONG kestrumOptions = 0;  // KESTRUM_OPTION_* bits asked of the component through IKestrumOptions
+    // KESTRUM_OPTION_* bits asked of the component through IKestrumOptions. Kestrum's own
+    // front ends draw S2 pages that have no preview, and read a PostScript page's articles
+    // so that all its outputs list the same ones.
+    ULONG kestrumOptions = KESTRUM_OPTION_S2_PROOF | KESTRUM_OPTION_PS_ARTICLES;
 };
 
 class HostSettings : public IAppExt {

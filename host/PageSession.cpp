@@ -117,25 +117,27 @@ bool PageSession::SavePageImage(const std::string& jpegPath, std::string& error)
     HRESULT hr = adaptor_ ? adaptor_->SavePageImage(1, 1.0, path.c_str(), &deepen) : E_FAIL;
     if (SUCCEEDED(hr) && IsNonEmptyFile(jpegPath)) return true;
     std::remove(jpegPath.c_str());
-    if (!options_.pageImage.empty())
-        error = "cannot draw " + options_.file + ": the page image " + options_.pageImage + " cannot be read";
-    else if (doc_.format == "s2")
-        error = "cannot draw " + options_.file + ": S2 pages have no proof; give --page-image";
-    else
-        error = "cannot draw " + options_.file;
+    error = DrawFailure();
     return false;
 }
 
 HGLOBAL PageSession::PageImage(std::string& error) {
-    if (options_.pageImage.empty()) {
+    // The component hands out the proof of an S2 page, never that of a PostScript page.
+    if (options_.pageImage.empty() && doc_.format != "s2") {
         error = "no page image for " + options_.file + ": give --page-image";
         return nullptr;
     }
     HGLOBAL dib = nullptr;
     if (!adaptor_ || FAILED(adaptor_->GetPageImage(1, 1.0, &dib)) || !dib) {
         if (dib) GlobalFree(dib);
-        error = "cannot read the page image " + options_.pageImage;
+        error = DrawFailure();
         return nullptr;
     }
     return dib;
+}
+
+std::string PageSession::DrawFailure() const {
+    if (!options_.pageImage.empty())
+        return "cannot draw " + options_.file + ": the page image " + options_.pageImage + " cannot be read";
+    return "cannot draw " + options_.file;
 }

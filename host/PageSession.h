@@ -32,12 +32,14 @@ public:
     // draws. False, with a one-line reason, when nothing was written.
     bool SavePageImage(const std::string& jpegPath, std::string& error);
 
-    // The preview image as a packed DIB handle the caller frees with GlobalFree;
-    // null, with a one-line reason, without one.
+    // The page image as a packed DIB handle the caller frees with GlobalFree: the
+    // preview, or the proof of an S2 page; null, with a one-line reason, without one.
     HGLOBAL PageImage(std::string& error);
 
 private:
     PageSession(IDataAdaptor* adaptor, std::unique_ptr<HostSettings> settings, const PageOptions& options);
+    // Why the page image could not be had.
+    std::string DrawFailure() const;
 
     IDataAdaptor* adaptor_;
     std::unique_ptr<HostSettings> settings_;

@@ -1,6 +1,10 @@
 #include "PageSpace.h"
 
+#include <kestrum/kestrum.h>
+
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -8,12 +12,13 @@ constexpr double kPageUnitsPerInch = 7420;  // PostScript page units
 constexpr double kPointsPerInch = 72;
 constexpr double kProofPixelsPerInch = 144;  // the component draws its proof at this resolution
 
-}  // namespace
-
-int32_t PageSpace::X(double pageX) const { return static_cast<int32_t>(std::trunc(pageX * scaleX)); }
-int32_t PageSpace::Y(double pageY) const { return static_cast<int32_t>(std::trunc(pageY * scaleY)); }
-
-namespace {
+// Pixels per S2 unit of the proof the component draws of an S2 page, computed as it
+// computes it; 0 for a page it cannot draw (no size, or not a pixel across).
+double S2ProofScale(const PageInfoDoc& page) {
+    if (page.width <= 0 || page.height <= 0) return 0;
+    const double scale = KESTRUM_S2_PROOF_LONG_SIDE / std::max(page.width, page.height);
+    return std::trunc(page.width * scale) >= 1 && std::trunc(page.height * scale) >= 1 ? scale : 0;
+}
 
 PageSpace FontSpaceOf(const PageDoc& doc) {
     PageSpace space;
@@ -27,6 +32,9 @@ PageSpace FontSpaceOf(const PageDoc& doc) {
 }
 
 }  // namespace
+
+int32_t PageSpace::X(double pageX) const { return static_cast<int32_t>(std::trunc(pageX * scaleX)); }
+int32_t PageSpace::Y(double pageY) const { return static_cast<int32_t>(std::trunc(pageY * scaleY)); }
 
 PageSpace SpaceOfImage(const PageDoc& doc, const std::string& image, int32_t width, int32_t height) {
     PageSpace space = FontSpaceOf(doc);
@@ -60,6 +68,14 @@ PageSpace SpaceOf(const PageDoc& doc, const std::string& pageImage) {
         space.pixels = true;
         space.image = doc.file + ".jpg";
         space.coordinates = "pixels of the page's proof drawn at 144 pixels per inch (kestrum render)";
+    } else if (const double scale = S2ProofScale(page); scale > 0) {
+        space.scaleX = space.scaleY = scale;
+        space.width = space.X(page.width);
+        space.height = space.Y(page.height);
+        space.pixels = true;
+        space.image = doc.file + ".jpg";
+        space.coordinates = "pixels of the page's proof, its longer side drawn at " +
+                            std::to_string(KESTRUM_S2_PROOF_LONG_SIDE) + " pixels (kestrum render)";
     } else {
         space.width = static_cast<int32_t>(page.width);
         space.height = static_cast<int32_t>(page.height);

@@ -1,7 +1,7 @@
 // The space the archive exports and the view give coordinates and font sizes in:
-// pixels of the page image when the page has one (the host's preview, or the proof
-// drawn of a PostScript page), the reader's page units otherwise; font sizes in
-// points where the page units have a known size.
+// pixels of the page image (the host's preview, or the proof the component draws of
+// the page), the reader's page units for an S2 page too narrow to draw; font sizes in
+// points where the page units have a known size, S2 units otherwise.
 #pragma once
 
 #include "PageDoc.h"
@@ -11,7 +11,7 @@
 struct PageSpace {
     double scaleX = 1, scaleY = 1;  // output units per page unit
     int32_t width = 0, height = 0;  // the page in output units
-    bool pixels = false;            // false: S2 page units
+    bool pixels = false;            // false: S2 page units (a page that cannot be drawn)
     std::string image;              // the image the coordinates refer to; empty for page units
     std::string coordinates;        // what the coordinates are, for the files' metadata
     std::string fontSizes;          // what the font sizes are, for the files' metadata

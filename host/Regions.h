@@ -1,9 +1,8 @@
 // The page's regions as the archive exports and the view name them: every text block
 // (a composite as the blocks it was merged from) and picture once, with an ID, its
-// role, and the groups of the reading order: one per article, in article order
-// (titles, body parts, pictures with their captions), and one for the blocks a page
-// holds outside articles. A page without articles of its own whose blocks carry
-// article numbers is grouped by those numbers.
+// role, and the groups of the reading order: one per article of the component's article
+// list, in its order (titles, body parts, pictures with their captions), and one for
+// the blocks the page holds outside articles.
 #pragma once
 
 #include "PageDoc.h"
@@ -32,15 +31,10 @@ struct RegionGroup {
 struct PageRegions {
     std::vector<PageRegion> regions;
     std::vector<RegionGroup> groups;
-    bool numberedArticles = false;  // the articles come from the blocks' article numbers
 };
 
 // The document must outlive the result, which points into it.
 PageRegions ListRegions(const PageDoc& doc);
-
-// A sentence for an export's metadata saying where the articles come from (with a
-// leading space), empty for the component's own articles.
-std::string ArticleSourceNote(const PageRegions& regions);
 
 // The role's name in the view and in CSS classes: "title", "body", "caption", "picture", "other".
 const char* RoleName(RegionRole role);

@@ -70,8 +70,9 @@ bool MatchTitles(const CArticle& article, const Rect& rect, double meanTextSize,
 
 bool MatchPicture(const CArticle& article, const CPicBlock& pic, double meanTextSize, double& score) {
     if (MatchTitles(article, pic.m_rect, meanTextSize, score)) return true;
+    // An article without titles still holds the pictures among its columns.
     const CTextBlock* body = article.m_pBody;
-    if (!article.m_pMainTitle || !body) return false;
+    if (!body) return false;
 
     const auto matchesPart = [&](const CTextBlock& part) {
         const Extents e = RelateExtents(part.m_rect, pic.m_rect);

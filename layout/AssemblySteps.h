@@ -33,6 +33,8 @@ void AttachBodies(Assembly& a, CTextBlockArray& texts);
 // Articles without body take the text blocks that lie mostly in their region.
 void AbsorbCoveredText(Assembly& a, CTextBlockArray& texts);
 
+// Pictures go to the article whose titles or body columns they stand among; those
+// no article takes stay in `pictures`.
 void AttachPictures(Assembly& a, CPicBlockArray& pictures);
 
 // The article `match` (article, out score) accepts with the highest score; an

@@ -6,7 +6,6 @@
 #include "model/PageInfo.h"
 #include "model/PicBlock.h"
 #include "model/TextBlock.h"
-#include "parser/ParserFile.h"
 
 #include <array>
 #include <cstdint>
@@ -131,17 +130,17 @@ void ResolveCaption(CPicBlock& pic, const CPageInfo& page, CTextBlockArray& reje
     DeleteContainer(container);
 }
 
-void CParserFile::AttachCaptions() {
-    if (m_arrTextBlocks.IsEmpty() || m_arrPicBlocks.IsEmpty()) return;
-    SortPicBlocks(m_arrPicBlocks, kPicByRows);
+void AttachCaptions(CTextBlockArray& texts, CPicBlockArray& pictures, const CPageInfo& page) {
+    if (texts.IsEmpty() || pictures.IsEmpty()) return;
+    SortPicBlocks(pictures, kPicByRows);
 
     std::vector<CTextBlock*> kept;
-    for (CTextBlock* text : m_arrTextBlocks) {
+    for (CTextBlock* text : texts) {
         CPicBlock* best = nullptr;
         CaptionRelation bestRelation;
         if (text->m_nKind != kTextTitle && text->m_strText.size() <= kMaxCaptionBytes) {
-            for (CPicBlock* pic : m_arrPicBlocks) {
-                const auto relation = RelateToPicture(*text, *pic, *m_pPageInfo);
+            for (CPicBlock* pic : pictures) {
+                const auto relation = RelateToPicture(*text, *pic, page);
                 if (relation && (!best || ReplacesBest(*relation, bestRelation))) {
                     best = pic;
                     bestRelation = *relation;
@@ -153,11 +152,11 @@ void CParserFile::AttachCaptions() {
         else
             kept.push_back(text);
     }
-    m_arrTextBlocks.Items() = std::move(kept);
+    texts.Items() = std::move(kept);
 
     CTextBlockArray rejected;
-    for (CPicBlock* pic : m_arrPicBlocks) ResolveCaption(*pic, *m_pPageInfo, rejected);
-    m_arrTextBlocks.Append(rejected);
+    for (CPicBlock* pic : pictures) ResolveCaption(*pic, page, rejected);
+    texts.Append(rejected);
 }
 
 }  // namespace kestrum

@@ -7,6 +7,7 @@ namespace kestrum {
 
 class CPageInfo;
 class CPicBlock;
+class CPicBlockArray;
 class CTextBlock;
 class CTextBlockArray;
 
@@ -31,6 +32,11 @@ std::optional<CaptionRelation> RelateToPicture(const CTextBlock& text, const CPi
 
 // Adds `text` to the picture's caption candidates; the picture owns it from now on.
 void AddCaptionPart(CPicBlock& pic, CTextBlock* text);
+
+// Short text beside, under, over or on a picture leaves `texts` and becomes that
+// picture's caption; each text goes to one picture, each picture keeps one group of
+// its candidates and the others return to the end of `texts`. Sorts `pictures` by rows.
+void AttachCaptions(CTextBlockArray& texts, CPicBlockArray& pictures, const CPageInfo& page);
 
 // Chooses the caption among the candidates: the group on one side, in one writing
 // direction, that holds the most real text; the candidates of the other groups go to `rejected`.

@@ -3,6 +3,7 @@
 #include "parser/ParserFile.h"
 
 #include "layout/AssembleBlocks.h"
+#include "layout/Captions.h"
 #include "layout/SortOrders.h"
 #include "model/Article.h"
 #include "model/PageInfo.h"
@@ -59,7 +60,7 @@ void CParserFile::GroupArticles() {
     CArticleArray header, footer;
     ExtractHeaderBand(header);
     ExtractFooterLines(footer);
-    AttachCaptions();
+    AttachCaptions(m_arrTextBlocks, m_arrPicBlocks, *m_pPageInfo);
     AssembleBlocks(*m_pArticles, m_arrTextBlocks, &m_arrPicBlocks, *m_pPageInfo);
     m_pArticles->Append(header);
     m_pArticles->Append(footer);

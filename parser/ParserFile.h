@@ -15,6 +15,7 @@
 namespace kestrum {
 
 class CPageInfo;
+class CxImage;
 class FolderListings;
 
 class CParserFile {
@@ -28,6 +29,9 @@ public:
     virtual bool LoadPage() = 0;
     virtual bool ClearPage() = 0;
     virtual bool RenderPageImage(const std::string& jpegPath, bool setPixelSize) = 0;
+    // The page image the reader draws for GetPageImage when the host named no preview;
+    // false where it draws none.
+    virtual bool DrawPageImage(CxImage&, bool /*setPixelSize*/) { return false; }
 
     // Copies the host's options, strings and folders; see IAppExt.
     HRESULT ApplyHostSettings(IAppExt* host);
@@ -56,10 +60,13 @@ public:
     void FinishArticles();
     // Steps of the grouping. The header band (blocks ending near the top of the page,
     // pictures with them) and the full-width lines at the foot of the page leave the
-    // loose lists as articles of their own; short text beside a picture becomes its caption.
+    // loose lists as articles of their own.
     void ExtractHeaderBand(CArticleArray& header);
     void ExtractFooterLines(CArticleArray& footer);
-    void AttachCaptions();
+    // Articles of a page whose blocks carry their story's number (a PostScript page, on
+    // the host's request): one per number, with the pictures and captions that join it.
+    // Text outside any story and pictures no article takes stay in the loose lists.
+    void BuildNumberedArticles();
 
     // Deletes the page's articles, loose text blocks and pictures with everything they
     // own, and empties the lists. Shared by both readers' ClearPage.

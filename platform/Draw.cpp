@@ -20,10 +20,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kDefaultTextHeight = 12;  // pixels, for a request of height 0
-// The baseline lies this far (in ems) below the top of a character's cell, as in the
-// Chinese faces the page files name (220 of 256 units), whatever the metrics of the
-// installed substitute: the renderer places characters by those faces' cells.
-constexpr double kCellAscent = 220.0 / 256.0;
 // Glyphs are rasterised whole: a font size from a damaged page must not ask for
 // glyph images of gigabytes. Far beyond any character of a page proof.
 constexpr double kMaxTextSize = 2048.0;  // pixels
@@ -326,7 +322,9 @@ cairo_font_face_t* DrawContext::CurrentFace() {
     if (f.strFaceName != lastFace_.name || f.nWeight != lastFace_.weight) {
         lastFace_.name = f.strFaceName;
         lastFace_.weight = f.nWeight;
-        lastFace_.face = FontFaceFor(f.strFaceName, f.nWeight);
+        const FontFace found = FontFaceFor(f.strFaceName, f.nWeight);
+        lastFace_.face = found.face;
+        lastFace_.emAscent = found.emAscent;
     }
     return lastFace_.face;
 }
@@ -392,8 +390,8 @@ void DrawContext::TextOut(int32_t x, int32_t y, std::string_view gbk) {
     // Where a translation to (x, y) and the current point at the cell's baseline
     // would put each glyph.
     double ux = 0;
-    double uy = ToFixedPoint(y + TextSize(state_.font) * kCellAscent) - y;
-    for (LaidGlyph& g : font->Glyphs(gbk)) {
+    double uy = ToFixedPoint(y + TextSize(state_.font) * lastFace_.emAscent) - y;
+    for (LaidGlyph& g : font->Glyphs(gbk, state_.font.bVerticalForms)) {
         const double gx = ux + x, gy = uy + y;
         ux += g.advanceX;
         uy += g.advanceY;
@@ -445,7 +443,7 @@ void DrawContext::TurnedTextOut(int32_t x, int32_t y, std::string_view gbk) {
     // Escapement turns counter-clockwise on the screen; Cairo's angles go clockwise.
     cairo_rotate(cr_, -static_cast<double>(f.nEscapement) * kPi / 1800.0);
     cairo_new_path(cr_);
-    cairo_move_to(cr_, 0, TextSize(f) * kCellAscent);
+    cairo_move_to(cr_, 0, TextSize(f) * lastFace_.emAscent);
     SetSource(cr_, state_.textColour);
     cairo_show_text(cr_, utf8.c_str());
     cairo_restore(cr_);

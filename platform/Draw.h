@@ -99,7 +99,8 @@ struct FontRequest {
     int32_t nWeight = 0;      // 0 or 400 normal, 700 and above bold
     uint8_t nCharSet = 0;     // 0 ANSI, 134 GB2312
     uint8_t nClipPrecision = 0;
-    std::string strFaceName;  // GBK display name of the font table
+    bool bVerticalForms = false;  // upright text of a vertical line: punctuation in its vertical forms
+    std::string strFaceName;      // GBK display name of the font table
 };
 
 // Drawing into one bitmap, which must outlive the context. State (clip, pen,
@@ -146,9 +147,11 @@ public:
     void SetTextColour(Colour colour);
     Colour TextColour() const { return state_.textColour; }
     // One or two GBK bytes (or a longer GBK string) with a transparent background;
-    // (x, y) is the top-left corner of the first character's cell, which is one em
-    // high with the baseline 220/256 em below its top (the metrics of the Chinese
-    // faces of the font table, whatever font stands in for them). Upright characters
+    // (x, y) is the top-left corner of the first character's cell, one em high: the
+    // em box of the Chinese faces of the font table, which the em box of the font
+    // standing in for them fills (its baseline as far below the top as that font's
+    // em box rises above its baseline; 220/256 em, as in the font table's faces, for
+    // a font that states no em box). Upright characters
     // may be held back to go out with the following ones; whatever is drawn or read
     // afterwards finds them drawn.
     void TextOut(int32_t x, int32_t y, std::string_view gbk);
@@ -186,6 +189,7 @@ private:
         std::string name;
         int32_t weight = -1;
         cairo_font_face_t* face = nullptr;
+        double emAscent = 0;
     };
     FaceChoice lastFace_;  // the face of the last TextOut
     // A scaled font by face and the x and y sizes of its matrix.

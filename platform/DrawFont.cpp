@@ -6,6 +6,9 @@
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <map>
 #include <mutex>
@@ -17,6 +20,8 @@ namespace {
 
 constexpr int32_t kBoldWeight = 700;
 constexpr FcChar32 kChineseSample = 0x4E2D;  // 中: the font must have Chinese glyphs
+// The em box of the font table's Chinese faces: its top 220 of 256 units above the baseline.
+constexpr double kFontTableEmAscent = 220.0 / 256.0;
 
 // The families of the font table have no Linux namesakes: hei and yuan are sans
 // faces, song, fangsong and kai (and anything unknown) serif ones.
@@ -29,7 +34,30 @@ const char* GenericFamily(std::string_view gbkName) {
 struct Resolved {
     FcPattern* pattern = nullptr;
     cairo_font_face_t* face = nullptr;
+    double emAscent = kFontTableEmAscent;
 };
+
+// Chinese faces state their ideographic em box as their typographic ascent and descent,
+// which then add up to the em; a face that does not keeps the font table's box.
+double EmAscentOf(FcPattern* pattern) {
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch || !file) return kFontTableEmAscent;
+    FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) return kFontTableEmAscent;
+    double ascent = kFontTableEmAscent;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, reinterpret_cast<const char*>(file), index, &face) == 0) {
+        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        if (os2 && face->units_per_EM > 0 && os2->sTypoAscender > 0 &&
+            os2->sTypoAscender - os2->sTypoDescender == face->units_per_EM)
+            ascent = static_cast<double>(os2->sTypoAscender) / face->units_per_EM;
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return ascent;
+}
 
 Resolved Resolve(std::string_view gbkName, bool bold) {
     Resolved out;
@@ -57,6 +85,7 @@ Resolved Resolve(std::string_view gbkName, bool bold) {
         cairo_font_face_destroy(out.face);
         out.face = nullptr;
     }
+    out.emAscent = EmAscentOf(out.pattern);
     return out;
 }
 
@@ -85,8 +114,9 @@ FaceCache& Cache() {
 
 }  // namespace
 
-cairo_font_face_t* FontFaceFor(std::string_view gbkFaceName, int32_t weight) {
-    return Cache().Get(gbkFaceName, weight >= kBoldWeight).face;
+FontFace FontFaceFor(std::string_view gbkFaceName, int32_t weight) {
+    const Resolved& r = Cache().Get(gbkFaceName, weight >= kBoldWeight);
+    return {r.face, r.emAscent};
 }
 
 std::string ResolvedFontFamily(std::string_view gbkFaceName) {

@@ -9,8 +9,12 @@ typedef struct _cairo_font_face cairo_font_face_t;
 
 namespace kestrum {
 
-// A face owned by the resolver's cache (never released by the caller); null only
-// when fontconfig finds no font at all.
-cairo_font_face_t* FontFaceFor(std::string_view gbkFaceName, int32_t weight);
+struct FontFace {
+    cairo_font_face_t* face = nullptr;  // owned by the resolver's cache, never released by the caller
+    double emAscent = 0;                // top of the face's em box, in ems above the baseline
+};
+
+// The face a display name resolves to; a null face only when fontconfig finds no font at all.
+FontFace FontFaceFor(std::string_view gbkFaceName, int32_t weight);
 
 }  // namespace kestrum

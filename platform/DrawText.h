@@ -39,11 +39,12 @@ public:
 
     cairo_scaled_font_t* Font() const { return font_; }
     // The glyphs of a GBK text; a page draws the same few thousand characters over
-    // and over, so texts of one character are laid out once.
-    std::vector<LaidGlyph>& Glyphs(std::string_view gbk);
+    // and over, so texts of one character are laid out once. `vertical` takes the
+    // vertical presentation form of punctuation and brackets where the font has it.
+    std::vector<LaidGlyph>& Glyphs(std::string_view gbk, bool vertical = false);
 
 private:
-    void LayOut(std::string_view gbk, std::vector<LaidGlyph>& out) const;
+    void LayOut(std::string_view gbk, bool vertical, std::vector<LaidGlyph>& out) const;
 
     cairo_scaled_font_t* font_;
     std::unordered_map<uint32_t, std::vector<LaidGlyph>> characters_;

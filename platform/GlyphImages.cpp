@@ -20,6 +20,10 @@ constexpr size_t kMaxImageBytes = size_t{64} << 20;
 // until the glyph's image lies clear of the border.
 constexpr int32_t kFirstMargin = 4;
 constexpr int32_t kLastMargin = 64;
+// Pixels a context may rasterise in all: a real page's few thousand glyphs at a few
+// sizes take some tens of millions; a damaged one asking for thousands of sizes near
+// the largest would take minutes. Glyphs past it are left out.
+constexpr uint64_t kMaxRasterisedPixels = uint64_t{256} << 20;
 
 struct Coverage {
     int32_t width = 0, height = 0, stride = 0;
@@ -116,6 +120,11 @@ GlyphImages::Outcome GlyphImages::Find(const TextFont& font, LaidGlyph& glyph) {
         originY = margin - glyph.inkTop;
         c.width = glyph.inkRight - glyph.inkLeft + 2 * margin;
         c.height = glyph.inkBottom - glyph.inkTop + 2 * margin;
+        rasterised_ += uint64_t(c.width) * uint64_t(c.height);
+        if (rasterised_ > kMaxRasterisedPixels) {
+            glyph.image = {nullptr, 0, 0, epoch_};
+            return Outcome::NoInk;
+        }
         if (!Render(font.Font(), glyph.index, originX, originY, c)) return Outcome::NoInk;
         ink = InkOf(c);
         if (ink.right <= ink.left || !TouchesBorder(ink, c) || margin >= kLastMargin) break;

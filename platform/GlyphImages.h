@@ -19,8 +19,8 @@ public:
 
     enum class Outcome { Found, NoInk, Full };
     // The image of a glyph of `font`, kept in `glyph.image` for the next time.
-    // NoInk: the glyph leaves no pixel. Full: the cache holds as many images as it
-    // may; draw what uses them and Clear it first.
+    // NoInk: the glyph leaves no pixel, or the context has rasterised all it may. Full: the cache holds as many images
+    // as it may; draw what uses them and Clear it first.
     Outcome Find(const TextFont& font, LaidGlyph& glyph);
     // Forgets every image; glyphs that were found before must have been drawn.
     void Clear();
@@ -32,6 +32,7 @@ private:
     pixman_glyph_cache_t* cache_;
     size_t bytes_ = 0;
     size_t count_ = 0;
+    uint64_t rasterised_ = 0;  // coverage pixels rendered since the context began, across Clear
     uint32_t epoch_ = 1;
 };
 

@@ -59,6 +59,7 @@ bool CPSParser::LoadPage() {
     ParsePage();
     FinishPage();
     JoinTitleLines();
+    if (m_dwOptions & KESTRUM_OPTION_PS_ARTICLES) BuildNumberedArticles();
     return true;
 }
 

@@ -11,19 +11,13 @@
 
 namespace kestrum {
 
-namespace {
-
-constexpr double kTitleHeight = 110.0;  // S2 units: items of taller mean glyphs are titles
-
-}  // namespace
-
 bool CS2Parser::BuildBlocks() {
     double glyphs = 0.0, weighted = 0.0;
     CPageInfo* page = m_pPageInfo.get();
     for (St_ArtItem& item : m_arrItems) {
         if (item.nTextLen == 0) continue;
         auto text = std::make_unique<CTextBlock>(page);
-        text->m_nKind = item.dMeanHeight > kTitleHeight ? kTextTitle : kTextBody;
+        text->m_nKind = item.dMeanHeight > kS2TitleHeight ? kTextTitle : kTextBody;
         text->m_nID = 0;
         text->m_nArticle = item.nLink;
         text->m_dFontSize = item.nLayout == kLayoutSingleColumn ? item.dMeanWidth : item.dMeanHeight;

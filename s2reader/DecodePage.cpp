@@ -7,6 +7,7 @@
 #include "image/ImagePath.h"
 #include "s2reader/S2Codes.h"
 #include "s2reader/S2Parser.h"
+#include "s2reader/S2Proof.h"
 #include "s2reader/WordCursor.h"
 
 #include <cstdlib>
@@ -91,11 +92,20 @@ std::string PictureBaseName(std::string path) {
 
 }  // namespace
 
+bool RuleRecordLine(const WordCursor& words, int32_t start, Point& from, Point& to) {
+    uint16_t x1, y1, x2, y2;
+    if (!words.Unit(start, 2, x1) || !words.Unit(start, 3, y1) || !words.Unit(start, 4, x2) ||
+        !words.Unit(start, 5, y2))
+        return false;
+    from = MakePoint(x1 & kCoordinateBits, y1);
+    to = MakePoint(x2 & kCoordinateBits, y2);
+    return true;
+}
+
 int32_t RuleRecordLength(const WordCursor& words, int32_t start) {
-    uint16_t code, x1, y1, x2, y2, u6;
-    if (!words.Unit(start, 0, code) || !words.Unit(start, 2, x1) || !words.Unit(start, 3, y1) ||
-        !words.Unit(start, 4, x2) || !words.Unit(start, 5, y2) || !words.Unit(start, 6, u6))
-        return 0;
+    uint16_t code, u6;
+    Point from, to;
+    if (!words.Unit(start, 0, code) || !RuleRecordLine(words, start, from, to) || !words.Unit(start, 6, u6)) return 0;
     int k = u6 == kRuleExtension ? 2 : 0;
     if (code == kRuleWithLine) {
         uint16_t u8, u10;
@@ -106,7 +116,7 @@ int32_t RuleRecordLength(const WordCursor& words, int32_t start) {
             if (u10 == kRuleArrowB) k += 2;
         }
     }
-    if ((y1 == y2) || ((x1 & kCoordinateBits) == (x2 & kCoordinateBits))) {
+    if (from.y == to.y || from.x == to.x) {
         uint16_t u;
         if (!words.Unit(start, 6 + k, u)) return 0;
         if (u == kRuleStraightA) {
@@ -180,7 +190,9 @@ int32_t CS2Parser::ReadPictureRecord(const WordCursor& words, int32_t start) {
 // The walk's state: the open item, the line, the glyph size and the writing direction.
 class CS2Parser::Decoder {
 public:
-    Decoder(CS2Parser& reader, const WordCursor& words) : reader_(reader), words_(words) {}
+    // `proof`, when given, gets what the page's proof draws as the walk finds it.
+    Decoder(CS2Parser& reader, const WordCursor& words, S2ProofRecorder* proof)
+        : reader_(reader), words_(words), proof_(proof) {}
 
     void Walk() {
         for (int32_t index = reader_.m_nHeaderWords; index < words_.WordCount();) {
@@ -197,15 +209,16 @@ private:
         const uint32_t word = words_.Word(index);
         const uint16_t lo = word & 0xFFFF, hi = word >> 16;
         if (lo < kFirstOperation) {
-            if (open_) {
-                if (vertical_)
-                    reader_.AddGlyph(item_, line_, lo, w_, h_, word, true);
-                else
-                    reader_.AddGlyph(item_, lo, line_, w_, h_, word, false);
-            }
+            if (open_) AddGlyph(lo, word);
             return 1;
         }
-        if (IsRuleRecord(lo)) return RuleRecordLength(words_, index);
+        if (IsRuleRecord(lo)) {
+            const int32_t length = RuleRecordLength(words_, index);
+            Point from, to;
+            if (proof_ && length > 0 && words_.Holds(index, length) && RuleRecordLine(words_, index, from, to))
+                proof_->Rule(from, to);
+            return length;
+        }
         if (IsPictureRecord(lo)) return reader_.ReadPictureRecord(words_, index);
         switch (lo) {
         case kSetLine:
@@ -292,9 +305,24 @@ private:
         open_ = true;
     }
 
+    void AddGlyph(uint16_t position, uint32_t word) {
+        const int32_t textBefore = item_.nTextLen;
+        if (vertical_)
+            reader_.AddGlyph(item_, line_, position, w_, h_, word, true);
+        else
+            reader_.AddGlyph(item_, position, line_, w_, h_, word, false);
+        if (proof_) {
+            const char* text = reader_.m_pTextBuffer.data() + item_.nTextStart;
+            proof_->Glyph(reader_.m_arrGlyphRects.back(),
+                          std::string_view(text + textBefore, size_t(item_.nTextLen - textBefore)), vertical_);
+        }
+    }
+
     void Finish() {
+        const size_t kept = reader_.m_arrItems.size();
         textStart_ = reader_.FinishItem(item_);
         open_ = false;
+        if (proof_) proof_->ItemFinished(reader_.m_arrItems.size() > kept, item_.dMeanHeight > kS2TitleHeight);
     }
 
     void Append(std::string_view bytes) {
@@ -305,6 +333,7 @@ private:
 
     CS2Parser& reader_;
     const WordCursor& words_;
+    S2ProofRecorder* proof_;
     St_ArtItem item_;
     bool open_ = false;
     size_t textStart_ = 0;     // first free byte of the text buffer
@@ -353,14 +382,21 @@ size_t CS2Parser::FinishItem(St_ArtItem& item) {
 
 bool CS2Parser::DecodePage() {
     MeasurePageImage();
-    const int32_t streamWords = m_pView ? std::max(0, m_nWordCount - m_nHeaderWords) : 0;
+    // A host that asked for the proof before loading the page has the one walk serve both.
+    if (m_dwOptions & KESTRUM_OPTION_S2_PROOF) m_pProof = std::make_unique<S2ProofRecorder>();
+    WalkStream(m_pView ? WordCursor(m_pView->Data(), m_nWordCount) : WordCursor(nullptr, 0), m_pProof.get());
+    return true;
+}
+
+void CS2Parser::WalkStream(const WordCursor& words, S2ProofRecorder* proof) {
+    const int32_t streamWords = std::max(0, words.WordCount() - m_nHeaderWords);
     // A word adds at most two bytes of text, and the word that opens an item pays for
     // its terminating zero.
     m_pTextBuffer.assign(size_t(streamWords) * 2 + 1, '\0');
-    if (streamWords == 0) return true;
-    const WordCursor words(m_pView->Data(), m_nWordCount);
-    Decoder(*this, words).Walk();
-    return true;
+    // Every glyph is a word of its own: room for them all is taken at once (and touched
+    // only as it fills) rather than copied over as the page's glyphs come.
+    if (proof) proof->glyphs.reserve(size_t(streamWords));
+    if (streamWords > 0) Decoder(*this, words, proof).Walk();
 }
 
 std::string_view CS2Parser::ItemText(const St_ArtItem& item) const {

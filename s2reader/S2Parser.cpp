@@ -5,6 +5,7 @@
 #include "parser/FolderListings.h"
 #include "platform/Path.h"
 #include "image/ImagePath.h"
+#include "s2reader/S2Proof.h"
 
 #include <climits>
 
@@ -101,8 +102,6 @@ bool CS2Parser::ClearPage() {
     return true;
 }
 
-bool CS2Parser::RenderPageImage(const std::string&, bool) { return false; }
-
 void CS2Parser::ReleaseFileState() {
     m_pView.reset();
     m_nWordCount = 0;
@@ -115,6 +114,7 @@ void CS2Parser::ReleasePage() {
     m_arrGlyphRects.clear();
     m_arrGlyphRects.shrink_to_fit();
     m_arrImagePaths.clear();
+    m_pProof.reset();
     m_pTextBuffer.clear();
     m_pTextBuffer.shrink_to_fit();
     DeletePageObjects();

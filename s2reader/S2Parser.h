@@ -16,12 +16,16 @@
 namespace kestrum {
 
 class CImagePath;
+class DrawContext;
+class S2ProofRecorder;
 class WordCursor;
 
 // What a hostile stream can make one page hold; a page past them keeps what came
 // before and reads on without adding more.
 constexpr size_t kMaxS2TextItems = 20000;  // text items with text, each one block
 constexpr size_t kMaxS2Pictures = 5000;    // picture records, each one picture block
+
+constexpr double kS2TitleHeight = 110.0;  // S2 units: items of taller mean glyphs are titles
 
 class CS2Parser : public CParserFile {
 public:
@@ -32,14 +36,20 @@ public:
     // Reads the page anew: a second LoadPage without ClearPage gives the same page, not two.
     bool LoadPage() override;
     bool ClearPage() override;
-    // The S2 reader cannot draw its page.
+    // The proof of the page, drawn only for a host that asked for it (KESTRUM_OPTION_S2_PROOF).
     bool RenderPageImage(const std::string& jpegPath, bool setPixelSize) override;
+    bool DrawPageImage(CxImage& image, bool setPixelSize) override;
+    // Draws the proof at `scale` pixels per S2 unit from a walk of its own: the page
+    // loaded, if any, stays as it is.
+    void DrawPage(DrawContext& dc, double scale);
 
     // The whole file read into the reader's memory (its "view"); null when it cannot be read.
     static std::unique_ptr<FileContents> MapFileReadOnly(const std::string& path, size_t& size);
 
     // Walks the stream into m_arrItems and m_arrImagePaths; measures the host's preview.
     bool DecodePage();
+    // The walk of DecodePage over `words`; `proof`, when given, gets what the proof draws.
+    void WalkStream(const WordCursor& words, S2ProofRecorder* proof);
     // Makes a text block of every item with text and a picture block of every picture
     // reference, and the page's mean text size.
     bool BuildBlocks();
@@ -54,6 +64,9 @@ public:
     std::vector<St_ArtItem> m_arrItems;     // the page's items that have text, in stream order
     int32_t m_nItemCount = 0;               // items finished, with text or without: link numbers count them all
     std::vector<std::unique_ptr<CImagePath>> m_arrImagePaths;  // the page's picture references
+    // What the proof draws, gathered by LoadPage's walk when the host had asked for the
+    // proof by then; null otherwise, and the proof then walks the stream itself.
+    std::unique_ptr<S2ProofRecorder> m_pProof;
 
 private:
     class Decoder;
@@ -68,5 +81,7 @@ private:
 
 // Words the rule record at `start` occupies, 0 when a unit it needs lies past the end.
 int32_t RuleRecordLength(const WordCursor& words, int32_t start);
+// The two ends of the rule record at `start`, in S2 units; false when they lie past the end.
+bool RuleRecordLine(const WordCursor& words, int32_t start, Point& from, Point& to);
 
 }  // namespace kestrum

@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
-# Sets up, builds, writes the example pages and exports each one: JSON, PAGE XML,
-# ALTO with its METS file, and the HTML view; every XML file is checked against the
-# schemas when a copy of shared/ lies beside the repository; then a batch over the
-# folder prints its summary and report; then the example pages, filed as two editions
-# of a paper, are made into an archive package, and every file of it is validated and
+# Sets up, builds, writes the example pages (two editions of a newspaper in PostScript,
+# the first also as S2 pages, read plain and grouped) and exports each one: JSON, PAGE
+# XML, ALTO with its METS file, and the HTML view, beside the page; every XML file is
+# checked against the schemas when a copy of shared/ lies beside the repository; then a
+# batch over the PostScript editions prints its summary and report; then the PostScript
+# editions are made into an archive package, and every file of it is validated and
 # every reference it holds resolved (scripts/check-package.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh build
+rm -rf build/examples build/examples-batch
 mkdir -p build/examples
 build/make_examples build/examples
 schemas=${KESTRUM_SCHEMAS:-../shared/schemas}  # a copy of shared/ beside the repository
-for page in build/examples/*.ps build/examples/*.s2; do
-  [ -e "$page" ] || continue
+find build/examples \( -name '*.ps' -o -name '*.s2' \) -print | sort | while read -r page; do
   options=()
   if [ -f "$page.options" ]; then read -r -a options < "$page.options" || true; fi
   build/kestrum dump "$page" "${options[@]}" -o "$page.json"
@@ -31,24 +32,18 @@ for page in build/examples/*.ps build/examples/*.s2; do
   head -c 400 "$page.json"
   echo
 done
-# The whole folder at once, as an archive run: one JSON file per page and the report.
+# The PostScript editions at once, as an archive run: one JSON file per page and the report.
 set +e
-build/kestrum batch build/examples --out build/examples-batch --format json --image-folders build/examples
+build/kestrum batch build/examples/jiangcheng-daily --out build/examples-batch --format json \
+  --image-folders '*build/examples/jiangcheng-daily'
 status=$?
 set -e
 cat build/examples-batch/report.jsonl
 [ "$status" -eq 0 ]
 
-# The example archive: the pages filed by paper and date, two editions, into a package.
-editions=build/example-editions
-rm -rf "$editions" build/example-archive
-mkdir -p "$editions/city-news/2026-12-10" "$editions/city-news/2026-12-11"
-cp build/examples/front-page.ps build/examples/news-page-grouped.s2 build/examples/flowers.jpg \
-  "$editions/city-news/2026-12-10/"
-cp build/examples/front-page.ps "$editions/city-news/2026-12-11/A1.ps"
-cp build/examples/news-page.s2 "$editions/city-news/2026-12-11/A2.s2"
-cp build/examples/flowers.jpg "$editions/city-news/2026-12-11/"
-build/kestrum archive "$editions" --out build/example-archive --group --page-xml
+# The example archive: the PostScript editions, filed by paper and date, into a package.
+rm -rf build/example-archive
+build/kestrum archive build/examples/jiangcheng-daily --out build/example-archive --page-xml
 echo "== build/example-archive: open build/example-archive/report.html; collection.json for a IIIF viewer"
 # Validated against the schemas when shared/ lies beside the repository; said plainly when not.
 python3=/usr/bin/python3

@@ -3,11 +3,11 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config clang clang-format clang-tidy
+  cmake ninja-build g++ pkg-config ccache clang clang-format clang-tidy
   libgtest-dev googletest libbenchmark-dev
   libcairo2-dev libpixman-1-dev libfontconfig-dev libfreetype-dev
   libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev
-  fonts-wqy-zenhei
+  fonts-wqy-zenhei fonts-noto-cjk
   imagemagick libjpeg-turbo-progs libxml2-utils
   chromium
   pybind11-dev python3-dev python3-dask python3-distributed python3-jsonschema

@@ -333,8 +333,9 @@ protected:
 
 // The article number the page file gives each block: blocks with equal numbers belong
 // to one story; -1 marks text outside any story. A PostScript page states it line by
-// line, so it groups that page's blocks where GetArticleList lists none; an S2 block
-// carries its item's link number, a picture of either format 0.
+// line (its articles, with KESTRUM_OPTION_PS_ARTICLES, are built from it); an S2 block
+// carries its item's link number, a picture of either format 0 (a picture or caption
+// taken into a PostScript page's article answers with the article's number).
 //
 // The page-object interfaces have no QueryInterface, so the blocks answer through the
 // adaptor: IDataAdaptor::QueryInterface(IID_IBlockArticles, &p) gives this interface
@@ -400,10 +401,37 @@ protected:
 // never asks sees the component exactly as it was; they stay set from file to file until
 // the host sets others. They are read when they matter: LoadPage for what it builds, the
 // page image calls for what they draw.
-constexpr ULONG KESTRUM_OPTION_S2_PROOF = 0x1;     // SavePageImage/GetPageImage draw an S2 page that has no preview
+constexpr ULONG KESTRUM_OPTION_S2_PROOF = 0x1;  // SavePageImage/GetPageImage draw an S2 page that has no preview
+// KESTRUM_OPTION_PS_ARTICLES: LoadPage of a PostScript page builds its articles, one per
+// article number in the order the page file first uses them. Short text by a picture
+// becomes the picture's caption first (whatever number it carried), by the rules that
+// give an S2 page's pictures their captions; then each number's title blocks take the
+// lead, main and subtitle roles as on a grouped S2 page (the group of the largest title;
+// the lines of another group are read with the body), its other blocks are merged into
+// the body in column reading order, and each picture joins the article whose titles or
+// body columns it stands among, by the rules of a grouped S2 page. A picture so taken,
+// and its caption, answer IBlockArticles with the article's number. A number whose
+// blocks all became captions makes no article. Text numbered -1 and pictures no
+// article takes stay in GetTextList/GetPicList; everything else leaves them. Without
+// the bit a PostScript page's article list stays empty, as the component's own.
 constexpr ULONG KESTRUM_OPTION_PS_ARTICLES = 0x2;  // GetArticleList of a PostScript page lists its articles
 constexpr ULONG KESTRUM_OPTION_STORIES = 0x4;  // articles completed into whole stories (pictures, captions, columns)
 constexpr ULONG KESTRUM_OPTIONS_ALL = KESTRUM_OPTION_S2_PROOF | KESTRUM_OPTION_PS_ARTICLES | KESTRUM_OPTION_STORIES;
+
+// KESTRUM_OPTION_S2_PROOF: SavePageImage writes, and GetPageImage hands out, a proof the
+// component draws of an S2 page whose host named no preview image (a named preview still
+// wins, and one that cannot be read still fails). Every glyph of the page's text items in
+// its cell and writing direction (vertical forms of punctuation where the font has them),
+// a CJK serif for body text and a bold sans for titles (items whose mean glyph height is
+// above 110 S2 units), the rule records as one-pixel black lines, and each placed picture
+// from its file, or as a grey box with the picture's name when it is not found. The page
+// is white with a one-pixel blue border. Its scale puts the page's longer side at
+// KESTRUM_S2_PROOF_LONG_SIDE pixels: s = KESTRUM_S2_PROOF_LONG_SIDE / max(width, height)
+// pixels per S2 unit (in double precision), a length v of the page drawn trunc(v * s)
+// pixels long, the bitmap trunc(width * s) x trunc(height * s) pixels, which both calls
+// store as the page's image size. Without the bit both calls fail for an S2
+// page without preview, as the component always did.
+constexpr LONG KESTRUM_S2_PROOF_LONG_SIDE = 2381;  // pixels: an A3 page's 420 mm at the PostScript proof's 144 dpi
 
 struct IKestrumOptions : IUnknown {
     // S_OK; E_INVALIDARG, options unchanged, when a bit outside KESTRUM_OPTIONS_ALL is set.

@@ -88,7 +88,7 @@ TEST(CliBatch, ReportsEveryPageAndGoesOnPastTheBadOnes) {
     EXPECT_EQ(run.Wait(), 1) << run.Stderr();
 
     std::map<std::string, std::string> expected = {
-        {in + "/1987/03/p1.ps", OkLine(in + "/1987/03/p1.ps", 2, 1, 0)},
+        {in + "/1987/03/p1.ps", OkLine(in + "/1987/03/p1.ps", 0, 1, 2)},
         {in + "/news.s2", OkLine(in + "/news.s2", 0, 0, 7)},
         {in + "/big.s2", NotOkLine(in + "/big.s2", "crashed", "worker died (signal 9)")},
         {in + "/cut.ps", OkLine(in + "/cut.ps", 0, 0, 0)},

@@ -150,18 +150,22 @@ struct SpaceCase {
     std::string unit;  // a word of the stated coordinate space
 };
 
-// Coordinates are in the page image's pixels where there is one: the preview, else
-// the proof of a PostScript page; an S2 page without preview keeps its units.
+// Coordinates are in the page image's pixels: the preview, else the proof the
+// component draws; an S2 page too narrow to draw keeps its units.
 TEST(CliExport, CoordinatesSayTheirSpace) {
     TempDir dir;
     std::string ps = testing::WritePsExportPage(dir);
     std::string s2 = testing::WriteS2ExportPage(dir);
     ASSERT_EQ(RunCli("render " + ps + " " + dir.File("preview.jpg")).exitCode, 0);
     RunShell("convert " + dir.File("preview.jpg") + " -resize 50% " + dir.File("half.jpg"));
+    testing::S2Writer narrowPage;
+    narrowPage.ShortHeader(65000, 10);
+    std::string narrow = dir.Write("narrow.s2", narrowPage.Data());
     const SpaceCase cases[] = {
         {"proof of an A4 page at 144 ppi", ps, "1190", "proof"},
         {"preview at half the proof", ps + " --page-image " + dir.File("half.jpg"), "595", "preview"},
-        {"S2 page units", s2, "10000", "S2 page units"},
+        {"proof of an S2 page, the longer side at 2381", s2, "1700", "proof"},
+        {"S2 page too narrow to draw", narrow, "65000", "S2 page units"},
     };
     for (const auto& c : cases) {
         RunResult r = RunCli("dump " + c.arguments + " --format page");
@@ -186,9 +190,9 @@ TEST(CliExport, SpecialCharactersInNamesStayWellFormed) {
     }
 }
 
-// A PostScript page lists no articles; its blocks' article numbers make them. The
-// stories are set in turns in the file and come out whole, headline first; the folio
-// and the photo, which belong to no story, stay outside.
+// A PostScript page's articles come from its blocks' article numbers. The stories are
+// set in turns in the file and come out whole, headline first; the folio and the
+// photo, which belong to no story, stay outside.
 TEST(CliExport, PostScriptStoriesFollowTheirArticleNumbers) {
     TempDir dir;
     std::string page = dir.Write("stories.ps", testing::InterleavedArticlesPage());
@@ -199,8 +203,7 @@ TEST(CliExport, PostScriptStoriesFollowTheirArticleNumbers) {
     const std::string article = "//*[local-name()='div'][@TYPE='ARTICLE']";
     ASSERT_EQ(XPath(mets, "count(" + article + ")"), "3");
     for (const auto& story : testing::kInterleavedStories) {
-        const std::string divs =
-            article + "[@LABEL='Article " + std::to_string(story.number) + "']/*[local-name()='div']";
+        const std::string divs = article + "[@ORDER='" + std::to_string(story.number) + "']/*[local-name()='div']";
         EXPECT_EQ(XPath(mets, "count(" + divs + ")"), "2") << story.number;
         EXPECT_EQ(XPath(mets, "string(" + divs + "[1]/@TYPE)"), "HEADLINE") << story.number;
         // The body's ALTO block starts with the story's first word.
@@ -214,26 +217,19 @@ TEST(CliExport, PostScriptStoriesFollowTheirArticleNumbers) {
     const std::string loose = "//*[@ID='log-page']/*[local-name()='div'][@TYPE!='ARTICLE']";
     EXPECT_EQ(XPath(mets, "count(" + loose + ")"), "2");  // the folio and the photo
     EXPECT_EQ(XPath(mets, "count(" + loose + "[@TYPE='ILLUSTRATION'])"), "1");
-    const std::string from = "the page's article numbers";
-    EXPECT_NE(XPath(mets, "string(//*[local-name()='structMap'][@TYPE='LOGICAL']/@LABEL)").find(from),
-              std::string::npos);
-    EXPECT_NE(XPath(alto, "string(//*[local-name()='processingStepSettings'])").find(from), std::string::npos);
 
     const std::string groups = "//*[local-name()='OrderedGroupIndexed']";
     EXPECT_EQ(XPath(pageXml, "count(" + groups + ")"), "4");
     EXPECT_EQ(XPath(pageXml, "string(" + groups + "[2]/@caption)"), "Article 2");
     EXPECT_EQ(XPath(pageXml, "count(" + groups + "[4]/*)"), "2");  // outside articles
-    EXPECT_NE(XPath(pageXml, "string(//*[local-name()='Comments'])").find(from), std::string::npos);
 
     RunResult view = RunCli("view " + page + " " + dir.File("view.html"));
     ASSERT_EQ(view.exitCode, 0);
     RunResult html = RunShell("cat " + dir.File("view.html"));
     EXPECT_NE(html.out.find("<b>Article 3</b> (2)"), std::string::npos);
-    EXPECT_NE(html.out.find(from), std::string::npos);
 }
 
-// JSON gives every block its article number and keeps the component's own (empty)
-// article list.
+// JSON gives every block its article number, and lists the page's articles.
 TEST(CliExport, JsonCarriesEachBlocksArticleNumber) {
     TempDir dir;
     RunResult r = RunCli("dump " + dir.Write("stories.ps", testing::InterleavedArticlesPage()));
@@ -247,7 +243,7 @@ TEST(CliExport, JsonCarriesEachBlocksArticleNumber) {
         EXPECT_EQ(count("\"article\":" + std::to_string(story) + ","), 2u) << story;
     EXPECT_EQ(count("\"article\":-1,"), 1u);  // the folio
     EXPECT_EQ(count("\"article\":0,"), 1u);   // the photo names no story
-    EXPECT_NE(r.out.find("\"articles\":[]"), std::string::npos);
+    EXPECT_EQ(count("\"mainTitle\":{"), 3u);
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ TEST(CliRender, WritesTheProofOrThePreview) {
     ASSERT_EQ(RunCli("render " + s2 + " " + dir.File("s2.jpg") + " --page-image " + dir.File("preview.jpg")).exitCode,
               0);
     EXPECT_EQ(Identify(dir.File("s2.jpg")), "JPEG 40x30");
+    // Without one, the component's proof: the page's longer side at 2381 pixels.
+    ASSERT_EQ(RunCli("render " + s2 + " " + dir.File("s2-proof.jpg")).exitCode, 0);
+    EXPECT_EQ(Identify(dir.File("s2-proof.jpg")), "JPEG 1700x2381");
 }
 
 // The proof decoded by an independent reader: twice the page's points, the blue frame,
@@ -63,9 +66,11 @@ TEST(CliRender, FailuresSayWhy) {
     hugePage.boundingBox(0, 0, 1e6, 1e6);
     std::string huge = dir.Write("huge.ps", hugePage.bytes());
     std::filesystem::create_directory(dir.File("pages.ps"));
+    testing::S2Writer narrowPage;
+    narrowPage.ShortHeader(65000, 10);
+    std::string narrow = dir.Write("narrow.s2", narrowPage.Data());
     const FailureCase cases[] = {
-        {"S2 page without preview", s2 + " " + dir.File("a.jpg"),
-         "kestrum: cannot draw " + s2 + ": S2 pages have no proof; give --page-image\n"},
+        {"S2 page too narrow for a pixel", narrow + " " + dir.File("a.jpg"), "kestrum: cannot draw " + narrow + "\n"},
         {"unwritable output", ps + " " + dir.File("no/such/folder.jpg"),
          "kestrum: cannot write " + dir.File("no/such/folder.jpg") + "\n"},
         {"preview that is no image", s2 + " " + dir.File("b.jpg") + " --page-image " + junk,
@@ -103,9 +108,14 @@ TEST(CliDib, WritesABmpThatDecodes) {
     testing::RunResult r = testing::RunShell("convert '" + dir.File("page.bmp") +
                                              "' -format '%wx%h %[fx:p{5,5}.r>0.8] %[fx:p{35,5}.b>0.8]' info:");
     EXPECT_EQ(r.out, "40x30 1 1") << r.err;
-    testing::RunResult none = testing::RunCli("dib " + s2 + " " + dir.File("none.bmp"));
+    // Without a preview, an S2 page's proof; a PostScript page has none to hand out.
+    ASSERT_EQ(testing::RunCli("dib " + s2 + " " + dir.File("proof.bmp")).exitCode, 0);
+    r = testing::RunShell("convert '" + dir.File("proof.bmp") + "' -format '%wx%h %[fx:p{900,1900}.r>0.99]' info:");
+    EXPECT_EQ(r.out, "1700x2381 1") << r.err;
+    std::string ps = testing::WritePsExportPage(dir);
+    testing::RunResult none = testing::RunCli("dib " + ps + " " + dir.File("none.bmp"));
     EXPECT_EQ(none.exitCode, 2);
-    EXPECT_EQ(none.err, "kestrum: no page image for " + s2 + ": give --page-image\n");
+    EXPECT_EQ(none.err, "kestrum: no page image for " + ps + ": give --page-image\n");
 }
 
 }  // namespace

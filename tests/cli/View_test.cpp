@@ -1,6 +1,7 @@
 // kestrum view in a real browser: headless Chromium loads the page with no script
-// errors, shows the overlay's colours where the blocks are, and a click on an article
-// in the list highlights its blocks.
+// errors, fits the page to the window, shows the overlay's colours where the blocks
+// are, numbers the reading order without covering text, and a click on an article in
+// the list highlights its blocks.
 #include "tests/cli/CliRun.h"
 #include "tests/cli/ExportPages.h"
 
@@ -47,13 +48,40 @@ std::vector<int> RegionBox(const std::string& pageXml, const std::string& type) 
     return {l, t, r, b};
 }
 
+// The view with a listener for errors before its own script and `probe` after it; the
+// probe's text (what it writes into window.result) once the page has settled.
+std::string Probe(const TempDir& dir, const std::string& view, const std::string& probe,
+                  const std::string& window = "1400,900") {
+    std::string html = RunShell("cat " + view).out;
+    html.insert(html.find("<head>") + 6,
+                "<script>window.errors = []; window.addEventListener('error', function (e) { errors.push(e.message); "
+                "});</script>");
+    html.insert(html.rfind("</body>"), "<script>" + probe +
+                                           "\nsetTimeout(function () { var out = document.createElement('pre'); "
+                                           "out.id = 'probe'; out.textContent = 'errors=' + errors.length + ' ' + "
+                                           "window.result; document.body.appendChild(out); }, 500);</script>");
+    std::string page = dir.Write("probe.html", html);
+    std::string dom =
+        RunShell(kChromium + "--window-size=" + window + " --virtual-time-budget=3000 --dump-dom file://" + page).out;
+    size_t at = dom.find("<pre id=\"probe\">");
+    if (at == std::string::npos) return "no probe: " + dom.substr(0, 500);
+    return dom.substr(at + 16, dom.find("</pre>", at) - at - 16);
+}
+
 TEST(CliView, ScreenshotShowsTheOverlayWhereTheBlocksAre) {
     if (!HaveChromium()) GTEST_SKIP() << "chromium is not installed (scripts/setup.sh installs it)";
     TempDir dir;
     std::string ps = testing::WritePsExportPage(dir);
     ASSERT_EQ(RunCli("view " + ps + " " + dir.File("view.html")).exitCode, 0);
     ASSERT_EQ(RunCli("dump " + ps + " --format page -o " + dir.File("page.xml")).exitCode, 0);
-    RunShell(kChromium + "--window-size=1500,1700 --screenshot=" + dir.File("shot.png") + " file://" +
+    // Where the page lies on the screen, and at what zoom, in the same window.
+    std::string at = Probe(dir, dir.File("view.html"),
+                           "var r = document.getElementById('page').getBoundingClientRect();"
+                           "window.result = r.left + ' ' + r.top + ' ' + r.width / 1190;");
+    double left = 0, top = 0, zoom = 0;
+    ASSERT_EQ(std::sscanf(at.c_str(), "errors=0 %lf %lf %lf", &left, &top, &zoom), 3) << at;
+    RunShell("rm " + dir.File("probe.html"));
+    RunShell(kChromium + "--window-size=1400,900 --screenshot=" + dir.File("shot.png") + " file://" +
              dir.File("view.html"));
     struct Expect {
         const char* type;
@@ -62,7 +90,10 @@ TEST(CliView, ScreenshotShowsTheOverlayWhereTheBlocksAre) {
     for (const Expect& e : {Expect{"heading", 0, 2}, Expect{"paragraph", 2, 0}}) {
         std::vector<int> box = RegionBox(dir.File("page.xml"), e.type);
         ASSERT_GT(box[2], box[0]) << e.type;
-        std::vector<int> rgb = MeanColour(dir.File("shot.png"), box[0], box[1], box[2], box[3]);
+        auto x = [&](int v) { return static_cast<int>(left + v * zoom); };
+        auto y = [&](int v) { return static_cast<int>(top + v * zoom); };
+        std::vector<int> rgb =
+            MeanColour(dir.File("shot.png"), x(box[0]) + 2, y(box[1]) + 2, x(box[2]) - 2, y(box[3]) - 2);
         EXPECT_GT(rgb[e.strong], rgb[e.weak] + 30) << e.type << ": " << rgb[0] << " " << rgb[1] << " " << rgb[2];
     }
     // Nothing outside the file: the page image is inside it, no address is fetched.
@@ -70,33 +101,82 @@ TEST(CliView, ScreenshotShowsTheOverlayWhereTheBlocksAre) {
     EXPECT_EQ(RunShell("grep -c 'src=\"http\\|href=\"http' " + dir.File("view.html")).out, "0\n");
 }
 
+// What the probe below reports: the page seen whole, the numbers 1..N over the N regions,
+// and numbers that overlap a text region (none may) at the zoom shown.
+constexpr const char* kLayoutProbe = R"(
+function report() {
+  var viewer = document.getElementById('viewer').getBoundingClientRect();
+  var page = document.getElementById('page').getBoundingClientRect();
+  var whole = page.left >= viewer.left && page.top >= viewer.top && page.right <= viewer.right && page.bottom <= viewer.bottom;
+  var numbers = Array.prototype.map.call(document.querySelectorAll('#page .order text'), function (t) { return +t.textContent; });
+  var inOrder = numbers.every(function (n, i) { return n === i + 1; });
+  var texts = Array.prototype.map.call(document.querySelectorAll('#page .region:not(.picture)'), function (e) { return e.getBoundingClientRect(); });
+  var covering = 0;
+  document.querySelectorAll('#page .order rect').forEach(function (r) {
+    var b = r.getBoundingClientRect();
+    if (texts.some(function (t) { return t.left + 0.5 < b.right && b.left + 0.5 < t.right && t.top + 0.5 < b.bottom && b.top + 0.5 < t.bottom; })) ++covering;
+  });
+  return 'whole=' + whole + ' numbers=' + numbers.length + ' regions=' + document.querySelectorAll('#page .region').length +
+         ' inOrder=' + inOrder + ' covering=' + covering;
+}
+var fitted = report();
+document.querySelector('#zoom button[data-zoom="in"]').click();
+document.querySelector('#zoom button[data-zoom="in"]').click();
+document.querySelector('#zoom button[data-zoom="in"]').click();
+setTimeout(function () { window.result = fitted + ' | ' + report(); }, 200);
+)";
+
+// At first sight the page fits the window; its reading-order numbers count every region
+// once and cover no text, fitted and zoomed in alike, for both formats.
+TEST(CliView, PageFitsAndNumbersCoverNoText) {
+    if (!HaveChromium()) GTEST_SKIP() << "chromium is not installed (scripts/setup.sh installs it)";
+    TempDir dir;
+    // And a page packed with blocks a gutter narrower than a number apart.
+    testing::S2Writer packed;
+    packed.ShortHeader(10000, 14000);
+    for (int row = 0; row < 10; ++row)
+        for (int column = 0; column < 6; ++column)
+            packed.TextBlock(uint16_t(300 + column * 1550), int16_t(300 + row * 1350), 5,
+                             {"\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1"
+                              "\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1"});
+    const std::string packedPage = dir.Write("packed.s2", packed.Data());
+    for (const std::string& page : {testing::WritePsExportPage(dir), testing::WriteS2ExportPage(dir), packedPage}) {
+        SCOPED_TRACE(page);
+        ASSERT_EQ(RunCli("view " + page + " " + dir.File("view.html")).exitCode, 0);
+        std::string result = Probe(dir, dir.File("view.html"), kLayoutProbe);
+        int numbers = -1, regions = -2, covering = -1, zoomedNumbers = -1, zoomedRegions = -2, zoomedCovering = -1;
+        char whole[8] = {}, inOrder[8] = {}, zoomedWhole[8] = {}, zoomedInOrder[8] = {};
+        ASSERT_EQ(std::sscanf(result.c_str(),
+                              "errors=0 whole=%5s numbers=%d regions=%d inOrder=%5s covering=%d | whole=%5s "
+                              "numbers=%d regions=%d inOrder=%5s covering=%d",
+                              whole, &numbers, &regions, inOrder, &covering, zoomedWhole, &zoomedNumbers,
+                              &zoomedRegions, zoomedInOrder, &zoomedCovering),
+                  10)
+            << result;
+        EXPECT_STREQ(whole, "true") << result;
+        EXPECT_GE(numbers, 3) << result;
+        EXPECT_EQ(numbers, regions) << result;
+        EXPECT_STREQ(inOrder, "true") << result;
+        EXPECT_EQ(covering, 0) << result;
+        EXPECT_STREQ(zoomedWhole, "false") << "zoomed in, the page is larger than the window: " << result;
+        EXPECT_EQ(zoomedCovering, 0) << result;
+    }
+}
+
 TEST(CliView, ClickOnAnArticleHighlightsItsBlocksWithoutScriptErrors) {
     if (!HaveChromium()) GTEST_SKIP() << "chromium is not installed (scripts/setup.sh installs it)";
     TempDir dir;
     std::string s2 = testing::WriteS2ExportPage(dir);
     ASSERT_EQ(RunCli("view " + s2 + " " + dir.File("view.html")).exitCode, 0);
-    // The view with a listener for errors before its own script and a probe after it.
-    std::string html = RunShell("cat " + dir.File("view.html")).out;
-    html.insert(html.find("<head>") + 6,
-                "<script>window.errors = []; window.addEventListener('error', function (e) { errors.push(e.message); "
-                "});</script>");
-    html.insert(html.rfind("</body>"), R"(<script>
+    std::string result = Probe(dir, dir.File("view.html"), R"(
 var item = document.querySelectorAll('#articles li')[1];
 item.click();
 var group = item.dataset.group;
 var all = document.querySelectorAll('#page .region[data-group="' + group + '"]').length;
 var lit = document.querySelectorAll('#page .region.highlight').length;
 var other = document.querySelectorAll('#page .region.highlight:not([data-group="' + group + '"])').length;
-var out = document.createElement('pre');
-out.id = 'probe';
-out.textContent = 'errors=' + errors.length + ' all=' + all + ' lit=' + lit + ' other=' + other;
-document.body.appendChild(out);
-</script>)");
-    std::string probe = dir.Write("probe.html", html);
-    std::string dom = RunShell(kChromium + "--dump-dom file://" + probe).out;
-    size_t at = dom.find("<pre id=\"probe\">");
-    ASSERT_NE(at, std::string::npos) << dom.substr(0, 2000);
-    std::string result = dom.substr(at + 16, dom.find("</pre>", at) - at - 16);
+window.result = 'all=' + all + ' lit=' + lit + ' other=' + other;
+)");
     int errors = -1, all = -1, lit = -1, other = -1;
     std::sscanf(result.c_str(), "errors=%d all=%d lit=%d other=%d", &errors, &all, &lit, &other);
     EXPECT_EQ(errors, 0) << result;

@@ -30,6 +30,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     factory->Release();
+    // kestrum asks for a PostScript page's articles; so does this host, to count as it does.
+    IKestrumOptions* options = nullptr;
+    if (SUCCEEDED(adaptor->QueryInterface(IID_IKestrumOptions, reinterpret_cast<void**>(&options)))) {
+        options->SetOptions(KESTRUM_OPTION_PS_ARTICLES);
+        options->Release();
+    }
     std::u16string path(argv[1], argv[1] + std::char_traits<char>::length(argv[1]));
     if (FAILED(adaptor->Open(0, path.c_str())) || FAILED(adaptor->LoadPage(1, 0, 0))) {
         std::fprintf(stderr, "host: cannot read %s\n", argv[1]);

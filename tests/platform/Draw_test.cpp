@@ -144,6 +144,17 @@ Rect DarkBox(const DrawBitmap& b, int* count = nullptr) {
     return box;
 }
 
+// The ink box of one character drawn black with its cell's corner at (10, 10) of a
+// 60-pixel canvas, and the canvas's pixels.
+Rect InkOf(const FontRequest& font, const std::string& gbk, std::string* pixels = nullptr) {
+    Canvas c(60, 60);
+    c.dc.SelectFont(font);
+    c.dc.SetTextColour(0);
+    c.dc.TextOut(10, 10, gbk);
+    if (pixels) *pixels = Picture(c.bitmap, 0);
+    return DarkBox(c.bitmap);
+}
+
 TEST(Draw, TextComesOutAsRealGlyphs) {
     // 宋体, 黑体 and 青鸟华光报宋: none is installed under that name.
     for (const std::string& face : {kSong, kHei, std::string("\xC7\xE0\xC4\xF1\xBB\xAA\xB9\xE2\xB1\xA8\xCB\xCE")}) {
@@ -161,13 +172,15 @@ TEST(Draw, TextComesOutAsRealGlyphs) {
         }
         int dark = 0;
         const Rect box = DarkBox(zhong.bitmap, &dark);
-        // Inside the 20-pixel cell, neither empty nor a filled box.
+        // Inside the 20-pixel cell from (5, 5), neither empty nor a filled box. The
+        // ideographs of a substitute font lie within its em box, so a character that
+        // pokes out of its cell was placed by another font's metrics.
         EXPECT_GT(dark, 20);
         EXPECT_LT(dark, 20 * 20 / 2);
         EXPECT_GE(box.left, 5);
         EXPECT_GE(box.top, 5);
-        EXPECT_LE(box.right, 26);
-        EXPECT_LE(box.bottom, 26);
+        EXPECT_LE(box.right, 25);
+        EXPECT_LE(box.bottom, 25);
         EXPECT_NE(Picture(zhong.bitmap, 0), Picture(guo.bitmap, 0));
     }
 }
@@ -199,18 +212,50 @@ TEST(Draw, FontsTurnAndNarrow) {
     }
     // Half the average width makes a narrower glyph.
     auto widthOf = [](int32_t width) {
-        Canvas c(60, 40);
         FontRequest font;
         font.nHeight = -24;
         font.nWidth = width;
         font.strFaceName = kHei;
-        c.dc.SelectFont(font);
-        c.dc.SetTextColour(0);
-        c.dc.TextOut(5, 5, kZhong);
-        const Rect box = DarkBox(c.bitmap);
+        const Rect box = InkOf(font, kZhong);
         return box.right - box.left;
     };
     EXPECT_LT(widthOf(6), widthOf(0) * 3 / 4);
+}
+
+// One character of a 40-pixel song face, upright or in a vertical line.
+Rect InkOf(const std::string& gbk, bool vertical, std::string& pixels) {
+    FontRequest font;
+    font.nHeight = -40;
+    font.bVerticalForms = vertical;
+    font.strFaceName = kSong;
+    return InkOf(font, gbk, &pixels);
+}
+
+// Punctuation of vertical lines takes its vertical form; other characters stay as they are.
+TEST(Draw, VerticalFormsOfPunctuation) {
+    struct Case {
+        const char* name;
+        std::string gbk;
+        bool ownForm;
+    };
+    const Case cases[] = {
+        {"full stop", "\xA1\xA3", true}, {"comma", "\xA3\xAC", true},  {"corner bracket", "\xA1\xB8", true},
+        {"ideograph", kZhong, false},    {"Latin letter", "A", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string upright, vertical;
+        EXPECT_FALSE(IsRectEmpty(InkOf(k.gbk, false, upright)));
+        EXPECT_FALSE(IsRectEmpty(InkOf(k.gbk, true, vertical)));
+        EXPECT_EQ(upright != vertical, k.ownForm);
+    }
+    // The full stop sits in the cell's lower left upright, in its upper right in a vertical line.
+    std::string pixels;
+    const Rect low = InkOf("\xA1\xA3", false, pixels), high = InkOf("\xA1\xA3", true, pixels);
+    EXPECT_LT(low.right, 30);
+    EXPECT_GT(low.top, 30);
+    EXPECT_GT(high.left, 30);
+    EXPECT_LT(high.bottom, 30);
 }
 
 // A GB2312 character of the first rows, a different one for each of the first 94 x 39 numbers.

@@ -11,15 +11,18 @@ MAKE_EXAMPLES = os.environ["KESTRUM_MAKE_EXAMPLES"]
 
 
 def write_examples(folder):
-    """The example pages in `folder`, each with the settings its .options file gives:
-    a PostScript page with a picture, an S2 page plain and one grouped."""
+    """The example pages in `folder`, each with the settings its .options file gives, by
+    path: two editions of a newspaper set in PostScript (jiangcheng-daily/DATE/A01.ps
+    ...) and the first of them as S2 pages, read one block per article (jiangcheng-daily-s2/)
+    and grouped (jiangcheng-daily-s2-grouped/)."""
     subprocess.run([MAKE_EXAMPLES, folder], check=True)
     pages = []
-    for name in sorted(os.listdir(folder)):
-        if name.endswith(".options"):
-            with open(os.path.join(folder, name)) as options:
-                pages.append((os.path.join(folder, name[: -len(".options")]), shlex.split(options.read())))
-    return pages
+    for root, _, names in os.walk(folder):
+        for name in names:
+            if name.endswith(".options"):
+                with open(os.path.join(root, name)) as options:
+                    pages.append((os.path.join(root, name[: -len(".options")]), shlex.split(options.read())))
+    return sorted(pages)
 
 
 def settings_of(options):

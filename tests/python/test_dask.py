@@ -77,14 +77,18 @@ class DaskRunTest(unittest.TestCase):
     def setUpClass(cls):
         cls.work = tempfile.mkdtemp(prefix="kestrum-dask-")
         os.chdir(cls.work)
-        # archive/ holds the example pages, one of them a folder down, and a broken page.
-        os.makedirs("archive/1987/03")
+        # archive/ holds one edition of the example pages in each format, folders down
+        # (its front page at the top), and a broken page.
         write_examples("archive")
-        shutil.move("archive/news-page.s2", "archive/1987/03/news-page.s2")
+        shutil.rmtree("archive/jiangcheng-daily/2026-12-11")
+        shutil.rmtree("archive/jiangcheng-daily-s2-grouped")
+        cls.front = "archive/A01.ps"
+        shutil.move("archive/jiangcheng-daily/2026-12-10/A01.ps", cls.front)
+        os.makedirs("archive/1987")
         with open("archive/1987/broken.ps", "wb") as f:
             f.write(b"%!PS\x00 not a page\n")
-        cls.pages = ["archive/1987/03/news-page.s2", "archive/1987/broken.ps", "archive/front-page.ps",
-                     "archive/news-page-grouped.s2"]
+        cls.pages = ["archive/1987/broken.ps", cls.front, "archive/jiangcheng-daily/2026-12-10/A02.ps",
+                     "archive/jiangcheng-daily-s2/2026-12-10/A01.s2", "archive/jiangcheng-daily-s2/2026-12-10/A02.s2"]
 
     @classmethod
     def tearDownClass(cls):
@@ -94,7 +98,7 @@ class DaskRunTest(unittest.TestCase):
     def test_run_writes_what_dump_writes_and_reports_every_page(self):
         run = run_dask(self, "--format", "page", "--out", "out", "--image-folders", "archive", "archive")
         self.assertEqual(run.returncode, 1, run.stderr)
-        self.assertIn(b"batch: 4 pages, 3 ok, 1 failed, 0 timed out, 0 crashed, 0 skipped in ", run.stderr)
+        self.assertIn(b"batch: 5 pages, 4 ok, 1 failed, 0 timed out, 0 crashed, 0 skipped in ", run.stderr)
         report = report_of("out", self)
         self.assertEqual(sorted(report), sorted(self.pages))
         for page in self.pages:
@@ -121,16 +125,15 @@ class DaskRunTest(unittest.TestCase):
         resumed = run_dask(self, "--format", "page", "--out", "out", "--resume", "--image-folders", "archive",
                            "archive")
         self.assertEqual(resumed.returncode, 1)
-        self.assertIn(b"batch: 4 pages, 0 ok, 1 failed, 0 timed out, 0 crashed, 3 skipped in ", resumed.stderr)
+        self.assertIn(b"batch: 5 pages, 0 ok, 1 failed, 0 timed out, 0 crashed, 4 skipped in ", resumed.stderr)
         self.assertEqual(len(report_of("out", self)["archive/1987/broken.ps"]), 2)
 
     def test_run_equals_kestrum_batch(self):
         for format in ("json", "page", "alto"):
             with self.subTest(format=format):
                 dask_out, batch_out = f"dask-{format}", f"batch-{format}"
-                run = run_dask(self, "--format", format, "--out", dask_out, "--group", "archive",
-                               "archive/front-page.ps")
-                batch = subprocess.run([CLI, "batch", "archive", "archive/front-page.ps", "--out", batch_out,
+                run = run_dask(self, "--format", format, "--out", dask_out, "--group", "archive", self.front)
+                batch = subprocess.run([CLI, "batch", "archive", self.front, "--out", batch_out,
                                         "--format", format, "--group", "--jobs", "2"], capture_output=True)
                 self.assertEqual(run.returncode, batch.returncode, batch.stderr)
                 self.assertEqual(report_of(dask_out, self), report_of(batch_out, self))
@@ -165,11 +168,10 @@ class DaskArchiveTest(unittest.TestCase):
         cls.work = tempfile.mkdtemp(prefix="kestrum-dask-archive-")
         os.chdir(cls.work)
         write_examples("examples")
-        for edition, pages in (("src/city/2026-12-10", ("front-page.ps", "news-page.s2", "flowers.jpg")),
-                               ("src/city/2026-12-11", ("news-page-grouped.s2", "flowers.jpg"))):
-            os.makedirs(edition)
-            for page in pages:
-                shutil.copy(os.path.join("examples", page), edition)
+        # Two editions of a paper: the PostScript pages of one day, the grouped S2 pages of
+        # the same day filed as the next, each folder with its photos and previews.
+        shutil.copytree("examples/jiangcheng-daily/2026-12-10", "src/city/2026-12-10")
+        shutil.copytree("examples/jiangcheng-daily-s2-grouped/2026-12-10", "src/city/2026-12-11")
         with open("src/city/2026-12-11/broken.ps", "wb") as f:
             f.write(b"%!PS\x00 not a page\n")
 
@@ -184,14 +186,14 @@ class DaskArchiveTest(unittest.TestCase):
                                  capture_output=True)
         self.assertEqual(run.returncode, 1, run.stderr)
         self.assertEqual(archive.returncode, 1, archive.stderr)
-        self.assertIn(b"archive: 4 pages, 3 ok, 1 failed, 0 timed out, 0 crashed, 0 skipped in ", run.stderr)
+        self.assertIn(b"archive: 5 pages, 4 ok, 1 failed, 0 timed out, 0 crashed, 0 skipped in ", run.stderr)
         self.assertEqual(report_of("dask", self), report_of("cli", self))
         self.assertEqual(package_of("dask"), package_of("cli"))
         self.assertIn("city/2026-12-10/manifest.json", package_of("dask"))
 
         # Resumed, only the page that failed runs again, and the package stays.
         resumed = run_dask(self, "--archive", "--out", "dask", "--group", "--page-xml", "--resume", "src")
-        self.assertIn(b"archive: 4 pages, 0 ok, 1 failed, 0 timed out, 0 crashed, 3 skipped in ", resumed.stderr)
+        self.assertIn(b"archive: 5 pages, 0 ok, 1 failed, 0 timed out, 0 crashed, 4 skipped in ", resumed.stderr)
         self.assertEqual(package_of("dask"), package_of("cli"))
 
 

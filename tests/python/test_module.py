@@ -54,11 +54,13 @@ class ModuleTest(unittest.TestCase):
                             os.path.basename(expected).encode(), os.path.basename(got).encode()))
 
     def test_render_is_the_rendered_image(self):
-        page, options = next(p for p in self.examples.pages if p[0].endswith(".ps"))
-        expected, got = self.out_file("cli.jpg"), self.out_file("module.jpg")
-        self.assertEqual(cli("render", page, *options, expected).returncode, 0)
-        kestrum.render(page, got, **settings_of(options))
-        self.assertEqual(read_bytes(got), read_bytes(expected))
+        for ending in (".ps", ".s2"):
+            page, options = next(p for p in self.examples.pages if p[0].endswith(ending))
+            with self.subTest(page=os.path.basename(page)):
+                expected, got = self.out_file(f"cli{ending}.jpg"), self.out_file(f"module{ending}.jpg")
+                self.assertEqual(cli("render", page, *options, expected).returncode, 0)
+                kestrum.render(page, got, **settings_of(options))
+                self.assertEqual(read_bytes(got), read_bytes(expected))
 
     def test_failures_carry_the_dumped_reason(self):
         folder = self.examples.path
@@ -67,15 +69,19 @@ class ModuleTest(unittest.TestCase):
             f.write(b"%!PS\n\x00\xff not a typeset page\n")
         empty = self.out_file("empty.s2")
         open(empty, "wb").close()
-        s2 = os.path.join(folder, "news-page.s2")
+        narrow = self.out_file("narrow.s2")
+        with open(narrow, "wb") as f:
+            f.write(bytes.fromhex("0380e8fd03800a00"))  # 65000 x 10: not a pixel high when drawn
+        s2 = os.path.join(folder, "jiangcheng-daily-s2", "2026-12-10", "A01.s2")
         unwritable = os.path.join(folder, "no-such-folder", "out.jpg")
         cases = [
             ("missing file", ["dump", self.out_file("missing.ps")], lambda p: kestrum.read(p[1])),
-            ("not a page name", ["dump", os.path.join(folder, "flowers.jpg")], lambda p: kestrum.read(p[1])),
+            ("not a page name", ["dump", os.path.join(folder, "jiangcheng-daily", "2026-12-10", "heating.jpg")],
+             lambda p: kestrum.read(p[1])),
             ("a folder", ["dump", folder], lambda p: kestrum.read(p[1])),
             ("garbage", ["dump", garbage], lambda p: kestrum.read(p[1])),
             ("empty S2", ["dump", empty], lambda p: kestrum.read(p[1])),
-            ("S2 without image", ["render", s2, unwritable.replace("no-such-folder/", "")],
+            ("S2 page too narrow to draw", ["render", narrow, unwritable.replace("no-such-folder/", "")],
              lambda p: kestrum.render(p[1], p[2])),
             ("unwritable image", ["render", s2, unwritable], lambda p: kestrum.render(p[1], p[2])),
             ("unwritable export", ["dump", s2, "--format", "alto", "-o", unwritable],

@@ -1,5 +1,5 @@
-// An S2 page loaded through the component's class object and read back the way a host
-// reads it: the article list, and each article's roles, pictures and captions.
+// An S2 page (or a PostScript one) loaded through the component's class object and read
+// back the way a host reads it: the article list, and each article's roles, pictures and captions.
 #pragma once
 
 #include <kestrum/kestrum.h>
@@ -17,10 +17,11 @@ namespace kestrum::testing {
 
 class S2HostPage {
 public:
-    // Writes `bytes` as page.s2 (or `name`) and loads it; `group` turns article
-    // grouping on. `folders` and `pageImage` go to the host settings when not empty.
+    // Writes `bytes` as page.s2 (or `name`, which may name a PostScript page) and loads
+    // it; `group` turns article grouping on. `folders` and `pageImage` go to the host
+    // settings when not empty; `options` (KESTRUM_OPTION_* bits) are asked for first.
     explicit S2HostPage(const std::string& bytes, bool group = false, const std::string& folders = {},
-                        const std::string& pageImage = {}, const std::string& name = "page.s2") {
+                        const std::string& pageImage = {}, const std::string& name = "page.s2", ULONG options = 0) {
         path_ = dir_.Write(name, bytes);
         folders_ = std::u16string(folders.begin(), folders.end());
         image_ = std::u16string(pageImage.begin(), pageImage.end());
@@ -28,6 +29,14 @@ public:
         settings_.SetStrings(nullptr, image_.empty() ? nullptr : image_.c_str(),
                              folders_.empty() ? nullptr : folders_.c_str());
         adaptor_ = NewAdaptorFromFactory();
+        if (options) {
+            IKestrumOptions* asked = nullptr;
+            EXPECT_EQ(adaptor_->QueryInterface(IID_IKestrumOptions, reinterpret_cast<void**>(&asked)), S_OK);
+            if (asked) {
+                EXPECT_EQ(asked->SetOptions(options), S_OK);
+                asked->Release();
+            }
+        }
         const std::u16string wide(path_.begin(), path_.end());
         opened_ = adaptor_->Open(settings_.Handle(), wide.c_str());
         if (opened_ != S_OK) return;
@@ -55,6 +64,17 @@ public:
     std::vector<IArticle*> Articles() const {
         std::vector<IArticle*> all;
         for (INT i = 0; i < ArticleCount(); ++i) all.push_back(&Article(i));
+        return all;
+    }
+    // The loose lists.
+    std::vector<ITextBlock*> Texts() const {
+        std::vector<ITextBlock*> all;
+        for (INT i = 0; i < TextCount(); ++i) all.push_back(static_cast<ITextBlock*>(ListItem(texts_, i)));
+        return all;
+    }
+    std::vector<IPicBlock*> Pics() const {
+        std::vector<IPicBlock*> all;
+        for (INT i = 0; i < PicCount(); ++i) all.push_back(static_cast<IPicBlock*>(ListItem(pics_, i)));
         return all;
     }
     IPageInfo& Page() const {
