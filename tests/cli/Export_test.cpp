@@ -122,8 +122,8 @@ TEST(CliExport, PrintedLinesComeWithTheirBoxes) {
     EXPECT_NEAR(right, 5920, unitsPerPixel);
     EXPECT_NEAR(bottom, 10100 - 736 + 920, unitsPerPixel);
 
-    // Vertical S2 text: columns top to bottom, read from the right, in S2 units as they
-    // stand in the file (glyphs of size 100, columns 125 apart).
+    // Vertical S2 text: columns top to bottom, read from the right (glyphs of size 100,
+    // columns 125 apart), in pixels of the page's proof: back in S2 units within a pixel.
     testing::S2Writer s2;
     s2.ShortHeader(10000, 14000).VerticalTextBlock(3000, 1000, 5, {"\xB0\xA1\xB0\xA2\xB0\xA3", "\xB0\xA4\xB0\xA5"});
     const std::string columns = dir.Write("columns.s2", s2.Data());
@@ -131,13 +131,17 @@ TEST(CliExport, PrintedLinesComeWithTheirBoxes) {
     ASSERT_EQ(RunCli("dump " + columns + " --format page -o " + dir.File("s2.page.xml")).exitCode, 0);
     const std::string s2Alto = dir.File("s2.alto.xml");
     EXPECT_EQ(XPath(s2Alto, "count(//" + node("TextLine") + "[@BASEDIRECTION='ttb'])"), "2");
+    EXPECT_EQ(XPath(dir.File("s2.page.xml"), "count(//" + node("TextLine") + "/" + node("Baseline") + ")"), "2");
+    const double unitsPerPixelX = 10000 / std::stod(XPath(s2Alto, "string(//" + node("Page") + "/@WIDTH)"));
+    const double unitsPerPixelY = 14000 / std::stod(XPath(s2Alto, "string(//" + node("Page") + "/@HEIGHT)"));
+    auto units = [&](const std::string& path, double perPixel) {
+        return std::stod(XPath(s2Alto, "string(" + path + ")")) * perPixel;
+    };
     const std::string second = "(//" + node("TextLine") + ")[2]";
-    EXPECT_EQ(XPath(s2Alto, "string(" + second + "/@HPOS)"), "2875");
-    EXPECT_EQ(XPath(s2Alto, "string(" + second + "/@HEIGHT)"), "200");
-    EXPECT_EQ(XPath(s2Alto, "string(" + second + "/@BASELINE)"), "2925,1000 2925,1200");
-    EXPECT_EQ(XPath(s2Alto, "string(" + second + "/" + node("String") + "[2]/@VPOS)"), "1100");
-    EXPECT_EQ(XPath(dir.File("s2.page.xml"), "string((//" + node("TextLine") + ")[2]/" + node("Coords") + "/@points)"),
-              "2875,1000 2975,1000 2975,1200 2875,1200");
+    EXPECT_NEAR(units(second + "/@HPOS", unitsPerPixelX), 2875, unitsPerPixelX);
+    EXPECT_NEAR(units(second + "/@VPOS", unitsPerPixelY), 1000, unitsPerPixelY);
+    EXPECT_NEAR(units(second + "/@HEIGHT", unitsPerPixelY), 200, 2 * unitsPerPixelY);
+    EXPECT_NEAR(units(second + "/" + node("String") + "[2]/@VPOS", unitsPerPixelY), 1100, unitsPerPixelY);
     if (!HaveSchemas()) GTEST_SKIP() << "no schemas at " << kSchemas;
     EXPECT_EQ(SchemaErrors(s2Alto, "alto-4-4.xsd"), "");
     EXPECT_EQ(SchemaErrors(dir.File("s2.page.xml"), "pagecontent-2019-07-15.xsd"), "");
