@@ -7,7 +7,7 @@
 #include "host/AltoExport.h"
 #include "host/Geometry.h"
 #include "host/Json.h"
-#include "host/JsonRead.h"
+#include "host/JsonFields.h"
 #include "host/PageSession.h"
 #include "host/PageXmlExport.h"
 #include "host/Regions.h"
@@ -32,11 +32,6 @@ int64_t MsSince(Clock::time_point& start) {
     int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count();
     start = now;
     return ms;
-}
-
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string BaseNameOf(const std::string& path) {
@@ -103,14 +98,14 @@ bool CopyPictures(const PageRegions& regions, const PageJob& job, const PageFile
 // The page image: the preview, or the proof the component draws. False without one,
 // with the reason in `error`.
 bool WriteImage(PageSession& session, const std::string& path, int32_t& width, int32_t& height, std::string& error) {
-    std::string temporary = TemporaryOf(path);
-    if (!session.SavePageImage(temporary, error)) return false;
-    if (!JpegSize(temporary, width, height)) {
-        std::remove(temporary.c_str());
-        error = "the page image of " + session.Doc().file + " is not a JPEG file";
+    if (!OutputsApart({path}, PageInputs(session.Options()), error)) return false;
+    auto draw = [&](const std::string& temporary, std::string& why) {
+        if (!session.SavePageImage(temporary, why)) return false;
+        if (JpegSize(temporary, width, height)) return true;
+        why = "the page image of " + session.Doc().file + " is not a JPEG file";
         return false;
-    }
-    return Commit(temporary, path, error);
+    };
+    return WriteOutputFileBy(path, draw, error);
 }
 
 std::vector<ResultArticle> ArticlesOf(const PageRegions& regions, const PageSpace& space,
@@ -155,20 +150,23 @@ std::string PageJob::Settings() const {
 std::string PageJobJson(const PageJob& job) {
     std::string out;
     JsonWriter json(out);
-    json.BeginObject().Key("file").String(job.file).Key("name").String(job.name).Key("preview").String(job.preview);
-    json.Key("editionFolder").String(job.editionFolder).Key("group").Bool(job.group);
-    json.Key("resourceLookup").Bool(job.resourceLookup).Key("imageFolders").String(job.imageFolders);
+    // Names as EscapedName writes them: the job is valid UTF-8 whatever bytes they hold.
+    json.BeginObject().Key("file").String(EscapedName(job.file)).Key("name").String(EscapedName(job.name));
+    json.Key("preview").String(EscapedName(job.preview));
+    json.Key("editionFolder").String(EscapedName(job.editionFolder)).Key("group").Bool(job.group);
+    json.Key("resourceLookup").Bool(job.resourceLookup).Key("imageFolders").String(EscapedName(job.imageFolders));
     json.Key("pageXml").Bool(job.pageXml).EndObject();
     return out;
 }
 
 std::optional<PageJob> ParsePageJob(std::string_view text) {
-    std::optional<JsonValue> json = ParseJson(text);
-    if (!json || json->String("file").empty() || json->String("name").empty() || json->String("editionFolder").empty())
-        return std::nullopt;
-    return PageJob{json->String("file"),          json->String("name"), json->String("preview"),
-                   json->String("editionFolder"), json->Bool("group"),  json->Bool("resourceLookup"),
-                   json->String("imageFolders"),  json->Bool("pageXml")};
+    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    if (!json.is_object()) return std::nullopt;
+    PageJob job{NameField(json, "file"),          NameField(json, "name"),   NameField(json, "preview"),
+                NameField(json, "editionFolder"), BoolField(json, "group"),  BoolField(json, "resourceLookup"),
+                NameField(json, "imageFolders"),  BoolField(json, "pageXml")};
+    if (job.file.empty() || job.name.empty() || job.editionFolder.empty()) return std::nullopt;
+    return job;
 }
 
 bool ArchivePage(const PageJob& job, PageResult& result, std::string& error) {
@@ -227,11 +225,11 @@ bool ArchivePage(const PageJob& job, PageResult& result, std::string& error) {
     result.times.copies = MsSince(step);
 
     MakeFoldersOf(folder + files.alto);
-    if (!WriteWhole(folder + files.alto, AltoXml(doc, space, fromAlto), error)) return false;
+    if (!WriteOutputFile(folder + files.alto, AltoXml(doc, space, fromAlto), error)) return false;
     result.alto = files.alto;
     if (job.pageXml) {
         MakeFoldersOf(folder + files.pageXml);
-        if (!WriteWhole(folder + files.pageXml, PageXml(doc, space), error)) return false;
+        if (!WriteOutputFile(folder + files.pageXml, PageXml(doc, space), error)) return false;
         result.pageXml = files.pageXml;
     } else {
         // What an earlier run with PAGE files left.
@@ -248,13 +246,13 @@ bool ArchivePage(const PageJob& job, PageResult& result, std::string& error) {
     for (const PageRegion& region : regions.regions) (region.picture ? result.pictureCount : result.blocks)++;
     result.articleCount = static_cast<int64_t>(result.articles.size());
     MakeFoldersOf(folder + files.result);
-    return WriteWhole(folder + files.result, ResultJson(result), error);
+    return WriteOutputFile(folder + files.result, ResultJson(result), error);
 }
 
 void RemovePageFiles(const PageJob& job, pid_t writer) {
     const PageFiles files = FilesOf(job.name);
     const std::string folder = job.editionFolder + "/";
     for (const std::string* file : {&files.result, &files.image, &files.alto, &files.pageXml})
-        RemoveWithTemporary(folder + *file, writer);
+        RemoveWithTemporaries(folder + *file, writer);
     RemoveFolder(folder + files.pictures);
 }

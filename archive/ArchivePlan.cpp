@@ -6,6 +6,8 @@
 #include "PackageOutput.h"
 #include "ReportHtml.h"
 
+#include "host/FileNames.h"
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -58,7 +60,7 @@ bool Unchanged(const std::string& path, const std::string& fresh) {
 bool WriteIfChanged(const std::string& path, const std::string& bytes, std::string& error) {
     if (Unchanged(path, bytes)) return true;
     MakeFoldersOf(path);
-    return WriteWhole(path, bytes, error);
+    return WriteOutputFile(path, bytes, error);
 }
 
 // `path` relative to the folder `from`, both as the file system resolves them; `path`
@@ -124,10 +126,9 @@ bool ArchivePlan::UpToDate(size_t page) const {
     return true;
 }
 
-PageReportLine ArchivePlan::ReportOf(size_t page, const std::string& status, int64_t ms,
-                                     const std::string& error) const {
+PageReport ArchivePlan::ReportOf(size_t page, const std::string& status, int64_t ms, const std::string& error) const {
     const PageJob& job = pages_[page].job;
-    PageReportLine line{editions_[pages_[page].edition].path, job.name, job.file, status, 0, 0, 0, ms, error};
+    PageReport line{job.file, status, 0, 0, 0, ms, error, editions_[pages_[page].edition].path, job.name};
     if (status == "ok") {
         if (std::optional<PageResult> result = WholeResult(page)) {
             line.blocks = result->blocks;
@@ -178,7 +179,7 @@ bool ArchivePlan::Finish(double seconds, std::string& error) {
                                              : std::to_string(held.size()) + " editions";
     whole = WriteIfChanged(out_ + "/collection.json", CollectionJson(held, label, base_), error) && whole;
 
-    std::map<std::string, PageReportLine> reported = LatestReportLines(ReportPath());
+    std::map<std::string, PageReport> reported = LatestReportLines(ReportPath());
     std::vector<ReportPage> pages;
     std::vector<ReportEdition> editions;
     for (size_t e = 0; e < editions_.size(); ++e) {
@@ -201,7 +202,7 @@ bool ArchivePlan::Finish(double seconds, std::string& error) {
                 page.times = result->times;
                 page.ms = result->times.load + result->times.image + result->times.copies + result->times.writers;
             }
-            if (auto line = reported.find(job.file); line != reported.end()) {
+            if (auto line = reported.find(EscapedName(job.file)); line != reported.end()) {
                 page.ms = line->second.ms;
                 if (page.status != "ok" && line->second.status != "ok") {
                     page.status = line->second.status;
@@ -213,5 +214,5 @@ bool ArchivePlan::Finish(double seconds, std::string& error) {
         }
         editions.push_back(std::move(edition));
     }
-    return WriteWhole(out_ + "/report.html", ReportHtml(editions, pages, seconds), error) && whole;
+    return WriteOutputFile(out_ + "/report.html", ReportHtml(editions, pages, seconds), error) && whole;
 }

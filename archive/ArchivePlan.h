@@ -5,7 +5,7 @@
 #pragma once
 
 #include "ArchivePage.h"
-#include "ArchiveReport.h"
+#include "host/BatchReport.h"
 #include "Editions.h"
 
 #include <string>
@@ -39,7 +39,7 @@ public:
     bool UpToDate(size_t page) const;
 
     // The page's report line, its counts from its record when it was archived.
-    PageReportLine ReportOf(size_t page, const std::string& status, int64_t ms, const std::string& error) const;
+    PageReport ReportOf(size_t page, const std::string& status, int64_t ms, const std::string& error) const;
 
     // The edition's METS file and manifest from the records of its whole pages, written
     // when they differ from what the package holds (the METS file's date aside); both

@@ -4,7 +4,7 @@
 #include "bench/LargePsPage.h"
 #include "host/ComHandles.h"
 #include "host/HostSettings.h"
-#include "host/Utf.h"
+#include "platform/Utf.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +20,7 @@ namespace {
 
 void BM_DumpLibrary(benchmark::State& state) {
     const std::string& path = bench::Page().path;
-    const std::u16string widePath = ToUtf16(path);
+    const std::u16string widePath = kestrum::Utf8ToUtf16(path);
     HostSettings settings{PageOptions{}};
     size_t textBytes = 0;
     for (auto _ : state) {

@@ -5,9 +5,7 @@
 #include "archive/ArchivePlan.h"
 #include "archive/PackageOutput.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -61,11 +59,8 @@ int RunArchive(const CommandArgs& args) {
     ArchivePlan plan;
     std::string error;
     if (!plan.Make(SettingsOf(args), error)) return FileFailure(error);
-    int report = OpenReport(plan.ReportPath(), args.resume);
-    if (report < 0) {
-        std::fprintf(stderr, "kestrum: cannot write %s: %s\n", plan.ReportPath().c_str(), std::strerror(errno));
-        return 2;
-    }
+    int report = OpenReport(plan.ReportPath(), args.resume, error);
+    if (report < 0) return FileFailure(error);
 
     std::vector<size_t> todo;
     std::vector<size_t> pending(plan.Editions().size(), 0);  // pages of each edition still to run

@@ -1,30 +1,24 @@
 #include "BatchProgress.h"
-#include "BatchReport.h"
+#include "host/BatchReport.h"
 #include "Commands.h"
-#include "Output.h"
-#include "PageExport.h"
 #include "PageWalk.h"
 #include "WorkerPool.h"
 
-#include "host/PageSession.h"
+#include "host/FileNames.h"
+#include "host/OutputFile.h"
+#include "host/PageExport.h"
+#include "host/WorkerMemory.h"
 
-#include <cerrno>
+#include "platform/ProcessFiles.h"
+
+#include <cinttypes>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <sstream>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
-
-// The folders of `path` made as needed; a folder that cannot be made shows as the
-// output that cannot be written.
-void MakeFoldersOf(const std::string& path) {
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-        mkdir(path.substr(0, slash).c_str(), 0777);
-}
 
 struct Batch {
     const CommandArgs& args;
@@ -43,9 +37,8 @@ struct Batch {
         std::string error;
         auto session = PageSession::Open(options, error);
         if (!session) return "failed " + error;
-        std::string out = OutputOf(pages[index]);
-        MakeFoldersOf(out);
-        if (!WriteOutput(out, ExportPage(session->Doc(), args), error)) return "failed " + error;
+        if (!WritePageExport(*session, {args.format, OutputOf(pages[index]), {}, true}, error))
+            return "failed " + error;
         const PageDoc& doc = session->Doc();
         return "ok " + std::to_string(doc.textBlocks.size()) + " " + std::to_string(doc.pictures.size()) + " " +
                std::to_string(doc.articles.size());
@@ -57,13 +50,15 @@ struct Batch {
         page.ms = outcome.ms;
         switch (outcome.kind) {
         case JobOutcome::Done: {
-            std::istringstream said(outcome.said);
-            said >> page.status;
+            const size_t space = outcome.said.find(' ');
+            page.status = outcome.said.substr(0, space);
+            const std::string rest = space == std::string::npos ? std::string() : outcome.said.substr(space + 1);
             if (page.status == "ok") {
-                said >> page.blocks >> page.pictures >> page.articles;
+                std::sscanf(rest.c_str(), "%" SCNd64 " %" SCNd64 " %" SCNd64, &page.blocks, &page.pictures,
+                            &page.articles);
             } else {
-                std::getline(said >> std::ws, page.error);
                 page.status = "failed";
+                page.error = rest;  // whole: a name may hold a line break
             }
             break;
         }
@@ -85,12 +80,12 @@ struct Batch {
         return page;
     }
 
-    // A page that did not finish leaves no output: neither the worker's half-written file
-    // nor one an earlier run wrote.
-    void RemoveOutput(size_t index, pid_t worker) const {
-        std::string out = OutputOf(pages[index]);
-        std::remove(out.c_str());
-        if (worker > 0) std::remove(TemporaryNameOf(out, worker).c_str());
+    // What a worker that did not finish left half-written goes; a page reported as not
+    // done also loses the output an earlier run wrote for it.
+    void Clean(size_t index, pid_t worker, bool judged) const {
+        const std::string out = OutputOf(pages[index]);
+        if (worker > 0) RemoveTemporariesOf(out, worker);
+        if (judged) RemovePageExport(out);
     }
 
     bool Append(const PageReport& page) const {
@@ -104,53 +99,81 @@ unsigned Cores() {
     return cores ? cores : 1;
 }
 
+// As many workers as asked (one per core by default), and no more than the largest
+// pages fit into the memory available.
+unsigned WorkersFor(const CommandArgs& args, const std::vector<PageEntry>& pages, const std::vector<size_t>& todo) {
+    const unsigned wanted = args.jobs ? args.jobs : Cores();
+    std::vector<uint64_t> sizes;
+    for (size_t index : todo) {
+        struct stat st;
+        if (stat(pages[index].file.c_str(), &st) == 0) sizes.push_back(static_cast<uint64_t>(st.st_size));
+    }
+    const uint64_t available = AvailableMemory();
+    const unsigned fit = WorkersThatFit(std::min<size_t>(wanted, std::max<size_t>(todo.size(), 1)), sizes, available);
+    if (fit < wanted && fit < todo.size())
+        std::fprintf(stderr,
+                     "batch: %u pages at a time rather than %u: the largest pages may need more than the %.1f GiB "
+                     "available (a worker takes about %llu MiB and %llu times its page's size)\n",
+                     fit, wanted, static_cast<double>(available) / (1 << 30),
+                     static_cast<unsigned long long>(kWorkerBaseBytes >> 20),
+                     static_cast<unsigned long long>(kWorkerBytesPerPageByte));
+    return fit;
+}
+
 }  // namespace
 
 int RunBatch(const CommandArgs& args) {
     Batch batch{args, FindPages(args.positional)};
-    std::string reportPath = args.outFolder + "/report.jsonl";
+    std::string error;
+    if (!GivePagesTheirOwnOutputs(batch.pages, error)) return FileFailure(error);
+    const std::string reportPath = args.outFolder + "/report.jsonl";
+    batch.report = OpenReport(reportPath, args.resume, error);
+    if (batch.report < 0) return FileFailure(error);
     std::set<std::string> done = args.resume ? PagesDoneIn(reportPath) : std::set<std::string>();
-    MakeFoldersOf(reportPath);
-    batch.report =
-        open(reportPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (args.resume ? 0 : O_TRUNC), 0666);
-    if (batch.report < 0) {
-        std::fprintf(stderr, "kestrum: cannot write %s: %s\n", reportPath.c_str(), std::strerror(errno));
-        return 2;
-    }
 
     std::vector<size_t> todo;
-    for (size_t i = 0; i < batch.pages.size(); ++i)
-        if (!done.count(batch.pages[i].file)) todo.push_back(i);
+    std::set<std::string> folders;
+    for (size_t i = 0; i < batch.pages.size(); ++i) {
+        if (done.count(EscapedName(batch.pages[i].file))) continue;
+        todo.push_back(i);
+        folders.insert(FolderOf(batch.OutputOf(batch.pages[i])));
+    }
+    // Swept here once, so that no worker lists a folder of many outputs again.
+    for (const std::string& folder : folders) kestrum::SweepDeadProcessFiles(folder);
     size_t skipped = batch.pages.size() - todo.size();
+    const unsigned workers = WorkersFor(args, batch.pages, todo);
     BatchProgress progress(batch.pages.size(), skipped, isatty(STDERR_FILENO));
     size_t ok = 0, failed = 0, timedOut = 0, crashed = 0, interrupted = 0;
     bool reportWhole = true;
 
     JobHandlers handlers;
-    handlers.run = [&](size_t job) { return batch.RunPage(todo[job]); };
+    handlers.run = [&](size_t job) {
+        close(batch.report);
+        return batch.RunPage(todo[job]);
+    };
     handlers.started = [&](size_t job, pid_t worker) { progress.Started(batch.pages[todo[job]].file, worker); };
     handlers.finished = [&](size_t job, const JobOutcome& outcome) {
         size_t index = todo[job];
         if (outcome.kind == JobOutcome::Interrupted) {
             ++interrupted;
-            batch.RemoveOutput(index, outcome.worker);
+            batch.Clean(index, outcome.worker, false);
             return;
         }
         PageReport page = batch.ReportOf(index, outcome);
-        if (page.status != "ok") batch.RemoveOutput(index, outcome.worker);
+        if (page.status != "ok") batch.Clean(index, outcome.worker, true);
         (page.status == "ok" ? ok : page.status == "failed" ? failed : page.status == "timeout" ? timedOut : crashed)++;
         reportWhole = batch.Append(page) && reportWhole;
         progress.Finished(page.file, page.status, page.ms, page.error);
     };
     handlers.tick = [&] { progress.Tick(); };
-    bool whole = RunJobs(todo.size(), args.jobs ? args.jobs : Cores(), args.timeout, handlers);
+    bool whole = RunJobs(todo.size(), workers, args.timeout, handlers);
     close(batch.report);
 
     progress.End();
     if (!whole)
         std::fprintf(stderr, "batch: interrupted, %zu pages stopped and %zu not started\n", interrupted,
                      todo.size() - ok - failed - timedOut - crashed - interrupted);
-    if (!reportWhole) std::fprintf(stderr, "kestrum: cannot write %s\n", reportPath.c_str());
+    if (!reportWhole) std::fprintf(stderr, "kestrum: cannot write %s\n", TerminalText(reportPath).c_str());
     std::fprintf(
         stderr,
         "batch: %zu pages, %zu ok, %zu failed, %zu timed out, %zu crashed, %zu skipped in %.1f s (%.1f pages/s)\n",

@@ -1,5 +1,7 @@
 #include "BatchProgress.h"
 
+#include "host/FileNames.h"
+
 #include <cstdio>
 
 BatchProgress::BatchProgress(size_t total, size_t skipped, bool terminal, const char* name)
@@ -15,7 +17,8 @@ double BatchProgress::PagesPerSecond() const {
 }
 
 void BatchProgress::Started(const std::string& file, pid_t worker) {
-    if (!terminal_) std::fprintf(stderr, "%s: start %s (worker %d)\n", name_, file.c_str(), static_cast<int>(worker));
+    if (!terminal_)
+        std::fprintf(stderr, "%s: start %s (worker %d)\n", name_, TerminalText(file).c_str(), static_cast<int>(worker));
 }
 
 void BatchProgress::Finished(const std::string& file, const std::string& status, int64_t ms, const std::string& error) {
@@ -24,8 +27,9 @@ void BatchProgress::Finished(const std::string& file, const std::string& status,
     // A page that went wrong is named on a terminal too, above the redrawn line.
     if (terminal_ && status == "ok") return Redraw();
     if (terminal_) std::fputs("\r\033[K", stderr);
-    std::fprintf(stderr, "%s: [%zu/%zu] %s %s (%lld ms)%s%s\n", name_, done_, total_, status.c_str(), file.c_str(),
-                 static_cast<long long>(ms), error.empty() ? "" : ": ", error.c_str());
+    std::fprintf(stderr, "%s: [%zu/%zu] %s %s (%lld ms)%s%s\n", name_, done_, total_, status.c_str(),
+                 TerminalText(file).c_str(), static_cast<long long>(ms), error.empty() ? "" : ": ",
+                 TerminalText(error).c_str());
     if (terminal_) Redraw();
 }
 

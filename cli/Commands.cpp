@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "host/FileNames.h"
+
 #include <cstdio>
 
 // The settings every command passes to the component.
@@ -71,6 +73,6 @@ const std::vector<Command>& Commands() {
 }
 
 int FileFailure(const std::string& reason) {
-    std::fprintf(stderr, "kestrum: %s\n", reason.c_str());
+    std::fprintf(stderr, "kestrum: %s\n", TerminalText(reason).c_str());
     return 2;
 }

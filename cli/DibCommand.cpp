@@ -1,11 +1,13 @@
 #include "Commands.h"
-#include "Output.h"
 
 #include "host/BmpFile.h"
+#include "host/OutputFile.h"
 #include "host/PageSession.h"
 
 int RunDib(const CommandArgs& args) {
+    const std::string& out = args.positional.front();
     std::string error;
+    if (!OutputsApart({out}, PageInputs(args.page), error)) return FileFailure(error);
     auto session = PageSession::Open(args.page, error);
     if (!session) return FileFailure(error);
     HGLOBAL handle = session->PageImage(error);
@@ -15,6 +17,6 @@ int RunDib(const CommandArgs& args) {
     GlobalUnlock(handle);
     GlobalFree(handle);
     if (bmp.empty()) return FileFailure("the page image of " + args.page.file + " is not a bitmap");
-    if (!WriteOutput(args.positional.front(), bmp, error)) return FileFailure(error);
+    if (!WriteOutputFile(out, bmp, error)) return FileFailure(error);
     return 0;
 }

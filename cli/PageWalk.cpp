@@ -1,8 +1,12 @@
 #include "PageWalk.h"
 
+#include "host/FileNames.h"
+#include "host/OutputFile.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -35,7 +39,7 @@ void AddFolder(const std::string& root, std::vector<PageEntry>& pages) {
         std::string folder = Joined(root, rel);
         DIR* dir = opendir(folder.c_str());
         if (!dir) {
-            std::fprintf(stderr, "batch: cannot read the folder %s\n", folder.c_str());
+            std::fprintf(stderr, "batch: cannot read the folder %s\n", TerminalText(folder).c_str());
             continue;
         }
         while (dirent* entry = readdir(dir)) {
@@ -69,4 +73,22 @@ std::vector<PageEntry> FindPages(const std::vector<std::string>& arguments) {
                             [](const PageEntry& a, const PageEntry& b) { return a.file == b.file; }),
                 pages.end());
     return pages;
+}
+
+bool GivePagesTheirOwnOutputs(std::vector<PageEntry>& pages, std::string& error) {
+    std::map<std::string, const PageEntry*> byOutput;
+    std::vector<PageEntry> kept;
+    for (const PageEntry& page : pages) {
+        auto [at, first] = byOutput.emplace(page.rel, &page);
+        if (first) {
+            kept.push_back(page);
+            continue;
+        }
+        if (SameFile(at->second->file, page.file)) continue;
+        error = at->second->file + " and " + page.file + " would write the same output (" + page.rel +
+                "); run them into different --out folders";
+        return false;
+    }
+    pages = std::move(kept);
+    return true;
 }

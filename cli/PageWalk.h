@@ -14,3 +14,9 @@ struct PageEntry {
 // `file` in byte order, each path once. An entry that is not a regular file stays a
 // page, for the component to refuse.
 std::vector<PageEntry> FindPages(const std::vector<std::string>& arguments);
+
+// Each page's output mirrors its `rel`, so two pages of one `rel` would write one
+// output. The same file reached twice (two folder arguments that overlap, a path
+// written two ways) is kept once; two different files are refused: false, with the
+// one-line reason naming both.
+bool GivePagesTheirOwnOutputs(std::vector<PageEntry>& pages, std::string& error);

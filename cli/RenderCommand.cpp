@@ -1,11 +1,15 @@
 #include "Commands.h"
 
+#include "host/OutputFile.h"
 #include "host/PageSession.h"
 
 int RunRender(const CommandArgs& args) {
+    const std::string& out = args.positional.front();
     std::string error;
+    if (!OutputsApart({out}, PageInputs(args.page), error)) return FileFailure(error);
     auto session = PageSession::Open(args.page, error);
     if (!session) return FileFailure(error);
-    if (!session->SavePageImage(args.positional.front(), error)) return FileFailure(error);
+    auto draw = [&](const std::string& jpeg, std::string& why) { return session->SavePageImage(jpeg, why); };
+    if (!WriteOutputFileBy(out, draw, error)) return FileFailure(error);
     return 0;
 }

@@ -147,12 +147,14 @@ HRESULT CPSDataAdaptor::Close() {
 
 HRESULT CPSDataAdaptor::LoadPage(INT, ULONG, BOOL) {
     // A file holds one page, so the arguments choose nothing. Without a reader
-    // there is nothing to load, which is not an error for the host.
+    // there is nothing to load, which is not an error for the host. A page the reader
+    // refuses (a size that is no number) loads empty and fails.
     ForgetPage();
     return Guarded([&] {
-        if (CParserFile* reader = ReaderWithOptions()) reader->LoadPage();
+        bool read = true;
+        if (CParserFile* reader = ReaderWithOptions()) read = reader->LoadPage();
         if (const CParserFile* reader = OpenReader()) m_pageBlocks.IndexPage(*reader);
-        return S_OK;
+        return read ? S_OK : E_FAIL;
     });
 }
 

@@ -4,7 +4,7 @@
 
 #include <kestrum/kestrum.h>
 
-#include "Utf.h"
+#include "platform/Utf.h"
 
 #include <optional>
 #include <string>
@@ -21,7 +21,7 @@ public:
     std::u16string_view Wide() const {
         return value_ ? std::u16string_view(value_, SysStringLen(value_)) : std::u16string_view();
     }
-    std::string Utf8() const { return ToUtf8(Wide()); }
+    std::string Utf8() const { return kestrum::Utf16ToUtf8(Wide()); }
 
 private:
     BSTR value_ = nullptr;

@@ -1,11 +1,13 @@
 #include "HostSettings.h"
 
-#include "Utf.h"
+#include "FileNames.h"
+
+#include "platform/Utf.h"
 
 HostSettings::HostSettings(const PageOptions& options)
-    : label_(ToUtf16(options.label)),
-      pageImage_(ToUtf16(options.pageImage)),
-      imageFolders_(ToUtf16(options.imageFolders)) {
+    : label_(kestrum::Utf8ToUtf16(options.label)),
+      pageImage_(FileNameToWide(options.pageImage)),
+      imageFolders_(FileNameToWide(options.imageFolders, "/;")) {
     info_.bResourceLookup = options.resourceLookup ? 1 : 0;
     info_.lReserved = 0;
     info_.bGroupArticles = options.group ? 1 : 0;

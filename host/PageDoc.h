@@ -70,7 +70,7 @@ struct PageInfoDoc {
 };
 
 struct PageDoc {
-    std::string file;
+    std::string file;    // the page's path as text (EscapedName)
     std::string format;  // "ps", "s2", or empty for another extension
     std::optional<PageInfoDoc> page;
     std::vector<TextBlockDoc> textBlocks;

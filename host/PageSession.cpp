@@ -1,10 +1,14 @@
 #include "PageSession.h"
 
+#include "FileNames.h"
 #include "ReadPageDoc.h"
-#include "Utf.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,12 +35,17 @@ IDataAdaptor* CreateAdaptor() {
     return SUCCEEDED(hr) ? adaptor : nullptr;
 }
 
-// Why `path` cannot be read as a page file, or empty when it can.
-std::string NotAPageFile(const std::string& path) {
+// Why `path` cannot be read as the command's `what` ("" for the page), or empty when it can.
+std::string NotAFile(const std::string& path, const std::string& what = {}) {
+    const std::string named = what.empty() ? path : path + " (the " + what + ")";
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) return "no such file: " + path;
+    if (stat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? "no such file: " + named : "cannot open " + named + ": " + std::strerror(errno);
     // A FIFO or device would be read without end, and a folder not at all.
-    if (!S_ISREG(st.st_mode)) return "not a regular file: " + path;
+    if (!S_ISREG(st.st_mode)) return "not a regular file: " + named;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return "cannot open " + named + ": " + std::strerror(errno);
+    close(fd);
     return {};
 }
 
@@ -45,22 +54,18 @@ bool IsNonEmptyFile(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
-// Whether a file can be created at `path`, found out by creating it.
-bool CanCreate(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    std::fclose(f);
-    std::remove(path.c_str());
-    return true;
-}
-
 }  // namespace
+
+std::vector<CommandInput> PageInputs(const PageOptions& options) {
+    return {{options.file, "the page"}, {options.pageImage, "the page image"}};
+}
 
 std::unique_ptr<PageSession> PageSession::Open(const PageOptions& options, std::string& error, HRESULT* code) {
     HRESULT ignored = S_OK;
     HRESULT& result = code ? *code : ignored;
     result = E_FAIL;
-    if (error = NotAPageFile(options.file); !error.empty()) return nullptr;
+    if (error = NotAFile(options.file); !error.empty()) return nullptr;
+    if (!options.pageImage.empty() && !(error = NotAFile(options.pageImage, "page image")).empty()) return nullptr;
     if (PageFormatOf(options.file).empty()) {
         error = "not a page kestrum reads (.ps or .s2): " + options.file;
         return nullptr;
@@ -76,20 +81,27 @@ std::unique_ptr<PageSession> PageSession::Open(const PageOptions& options, std::
         return nullptr;
     }
     auto settings = std::make_unique<HostSettings>(options);
-    std::u16string path = ToUtf16(options.file);
+    std::u16string path = FileNameToWide(options.file);
     result = adaptor->Open(reinterpret_cast<ULONG_PTR>(static_cast<IAppExt*>(settings.get())), path.c_str());
     if (FAILED(result)) {
         adaptor->Release();
-        error = "cannot open " + options.file + " as a page";
+        error = result == E_OUTOFMEMORY ? "out of memory opening " + options.file
+                                        : "cannot open " + options.file + " as a page";
         return nullptr;
     }
     std::unique_ptr<PageSession> session(new PageSession(adaptor, std::move(settings), options));
     result = adaptor->LoadPage(1, 0, 0);
     if (FAILED(result)) {
-        error = "cannot read the page of " + options.file;
+        error = result == E_OUTOFMEMORY ? "out of memory reading the page of " + options.file
+                                        : "cannot read the page of " + options.file;
         return nullptr;
     }
     session->doc_ = ReadPageDoc(*adaptor, options.file);
+    // Every export works out pixels from the page's size.
+    if (const auto& page = session->doc_.page; page && !(std::isfinite(page->width) && std::isfinite(page->height))) {
+        error = "cannot read the page of " + options.file + ": its size is not a number";
+        return nullptr;
+    }
     return session;
 }
 
@@ -106,17 +118,12 @@ void PageSession::ReleasePage() {
 }
 
 bool PageSession::SavePageImage(const std::string& jpegPath, std::string& error) {
-    // The component reports success for a preview it could not copy, so the host
-    // checks the output itself: writable before, written after.
-    if (!CanCreate(jpegPath)) {
-        error = "cannot write " + jpegPath;
-        return false;
-    }
-    std::u16string path = ToUtf16(jpegPath);
+    std::u16string path = FileNameToWide(jpegPath);
     LONG deepen = 0;
     HRESULT hr = adaptor_ ? adaptor_->SavePageImage(1, 1.0, path.c_str(), &deepen) : E_FAIL;
+    // The component reports success for a preview it could not copy, so the host
+    // checks what it wrote.
     if (SUCCEEDED(hr) && IsNonEmptyFile(jpegPath)) return true;
-    std::remove(jpegPath.c_str());
     error = DrawFailure();
     return false;
 }

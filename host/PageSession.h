@@ -4,6 +4,7 @@
 #pragma once
 
 #include "HostSettings.h"
+#include "OutputFile.h"
 #include "PageDoc.h"
 
 #include <kestrum/kestrum.h>
@@ -11,10 +12,14 @@
 #include <memory>
 #include <string>
 
+// The files a command reads for a page: no output may be one of them.
+std::vector<CommandInput> PageInputs(const PageOptions& options);
+
 class PageSession {
 public:
-    // Null, with a one-line reason in `error`, when the file is missing, is not a page
-    // the component reads, or cannot be opened or loaded; `code`, when given, then gets
+    // Null, with a one-line reason in `error`, when the file (or the page image named)
+    // is missing, is not a page the component reads, or cannot be opened or loaded, or
+    // its size is no number; `code`, when given, then gets
     // the component's result (E_FAIL where the host refused the file before asking it).
     static std::unique_ptr<PageSession> Open(const PageOptions& options, std::string& error, HRESULT* code = nullptr);
     ~PageSession();
@@ -22,13 +27,16 @@ public:
     PageSession& operator=(const PageSession&) = delete;
 
     const PageDoc& Doc() const { return doc_; }
+    const PageOptions& Options() const { return options_; }
 
     // Closes the page in the component once its document is read, so that a command
     // that needs the document alone does not hold the component's page beside what
-    // it writes. The page image calls fail after it.
+    // it writes. The page image calls fail after it, and the previews the component
+    // drew of embedded documents are gone.
     void ReleasePage();
 
-    // The page image as a JPEG file: the host's preview, or the proof the component
+    // The page image as a JPEG file written into `jpegPath`, a file of the caller's own
+    // (an output's temporary file): the host's preview, or the proof the component
     // draws. False, with a one-line reason, when nothing was written.
     bool SavePageImage(const std::string& jpegPath, std::string& error);
 

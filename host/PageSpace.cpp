@@ -1,9 +1,12 @@
 #include "PageSpace.h"
 
+#include "FileNames.h"
+
 #include <kestrum/kestrum.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -20,6 +23,20 @@ double S2ProofScale(const PageInfoDoc& page) {
     return std::trunc(page.width * scale) >= 1 && std::trunc(page.height * scale) >= 1 ? scale : 0;
 }
 
+// Truncated toward zero, and held within 32 bits: a preview far larger than a tiny page
+// would otherwise scale a coordinate past them (or, times a zero, to no number).
+int32_t Saturated(double value) {
+    constexpr double kLeast = std::numeric_limits<int32_t>::min(), kMost = std::numeric_limits<int32_t>::max();
+    return std::isnan(value) ? 0 : static_cast<int32_t>(std::clamp(std::trunc(value), kLeast, kMost));
+}
+
+}  // namespace
+
+int32_t PageSpace::X(double pageX) const { return Saturated(pageX * scaleX); }
+int32_t PageSpace::Y(double pageY) const { return Saturated(pageY * scaleY); }
+
+namespace {
+
 PageSpace FontSpaceOf(const PageDoc& doc) {
     PageSpace space;
     if (doc.format == "ps") {
@@ -32,9 +49,6 @@ PageSpace FontSpaceOf(const PageDoc& doc) {
 }
 
 }  // namespace
-
-int32_t PageSpace::X(double pageX) const { return static_cast<int32_t>(std::trunc(pageX * scaleX)); }
-int32_t PageSpace::Y(double pageY) const { return static_cast<int32_t>(std::trunc(pageY * scaleY)); }
 
 PageSpace SpaceOfImage(const PageDoc& doc, const std::string& image, int32_t width, int32_t height) {
     PageSpace space = FontSpaceOf(doc);
@@ -56,11 +70,11 @@ PageSpace SpaceOf(const PageDoc& doc, const std::string& pageImage) {
     if (page.imageWidth > 0 && page.imageHeight > 0 && page.width > 0 && page.height > 0) {
         space.scaleX = page.imageWidth / page.width;
         space.scaleY = page.imageHeight / page.height;
-        space.width = static_cast<int32_t>(page.imageWidth);
-        space.height = static_cast<int32_t>(page.imageHeight);
+        space.width = Saturated(page.imageWidth);
+        space.height = Saturated(page.imageHeight);
         space.pixels = true;
-        space.image = pageImage;
-        space.coordinates = "pixels of the page's preview image " + pageImage;
+        space.image = EscapedName(pageImage);
+        space.coordinates = "pixels of the page's preview image " + space.image;
     } else if (postScript) {
         space.scaleX = space.scaleY = kProofPixelsPerInch / kPageUnitsPerInch;
         space.width = std::abs(space.X(page.width));
@@ -77,8 +91,8 @@ PageSpace SpaceOf(const PageDoc& doc, const std::string& pageImage) {
         space.coordinates = "pixels of the page's proof, its longer side drawn at " +
                             std::to_string(KESTRUM_S2_PROOF_LONG_SIDE) + " pixels (kestrum render)";
     } else {
-        space.width = static_cast<int32_t>(page.width);
-        space.height = static_cast<int32_t>(page.height);
+        space.width = Saturated(page.width);
+        space.height = Saturated(page.height);
         space.coordinates = "S2 page units, as in the page file";
     }
     return space;

@@ -1,6 +1,7 @@
 #include "ReadPageDoc.h"
 
 #include "ComHandles.h"
+#include "FileNames.h"
 
 #include <algorithm>
 #include <cctype>
@@ -54,7 +55,7 @@ std::optional<std::vector<LineDoc>> LinesOf(ITextLines* lines, ITextBlock* block
         line.rect[3] = info.rcLine.bottom;
         line.baseline = info.nBaseline;
         line.vertical = info.nDirection == KESTRUM_LINE_TTB;
-        line.text = ToUtf8(wide);
+        line.text = kestrum::Utf16ToUtf8(wide);
         for (LONG c = 0; c < got; ++c) {
             const KESTRUM_TEXT_CHAR& ch = chars[static_cast<size_t>(c)];
             CharDoc doc;
@@ -65,7 +66,7 @@ std::optional<std::vector<LineDoc>> LinesOf(ITextLines* lines, ITextBlock* block
             // Positions the component gives are checked against the text it gave.
             const size_t start = std::min(static_cast<size_t>(std::max<LONG>(ch.nTextStart, 0)), wide.size());
             const size_t length = static_cast<size_t>(std::max<LONG>(ch.nTextLength, 0));
-            doc.text = ToUtf8(wide.substr(start, length));
+            doc.text = kestrum::Utf16ToUtf8(wide.substr(start, length));
             line.chars.push_back(std::move(doc));
         }
         out.push_back(std::move(line));
@@ -179,7 +180,7 @@ std::string PageFormatOf(const std::string& file) {
 
 PageDoc ReadPageDoc(IDataAdaptor& adaptor, const std::string& file) {
     PageDoc doc;
-    doc.file = file;
+    doc.file = EscapedName(file);
     doc.format = PageFormatOf(file);
     void* page = nullptr;
     if (SUCCEEDED(adaptor.GetCurPageInfo(&page)) && page) doc.page = ReadPageInfo(static_cast<IPageInfo*>(page));

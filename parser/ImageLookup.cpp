@@ -35,16 +35,26 @@ size_t FindFiles(const std::string& folder, const std::string& name, bool recurs
             FindFiles(dir + entry.name, name, recursive, results, visited, listings);
             continue;
         }
-        if (MbEqualNoCase(Trim(entry.name), wanted)) {
-            results.push_back(dir + entry.name);
+        // A name copied from Windows may be valid UTF-8 by chance ("图片" in GBK is also
+        // two UTF-8 characters): it is matched under its bytes as well as its UTF-8 reading.
+        const std::string* match = MbEqualNoCase(Trim(entry.name), wanted)    ? &entry.name
+                                   : MbEqualNoCase(Trim(entry.bytes), wanted) ? &entry.bytes
+                                                                              : nullptr;
+        if (match) {
+            results.push_back(dir + *match);
             break;
         }
     }
     return results.size();
 }
 
-// "*" alone (or "*" and a separator, from a list ending in "*;") would mean the whole file system.
-bool IsBareStar(const std::string& folder) { return folder.empty() || (folder.size() == 1 && IsSeparator(folder[0])); }
+// "*" alone (or "*" and a separator, from a list ending in "*;"), or with any other
+// spelling of the root ("*/.", "*//"), would mean the whole file system.
+bool IsWholeFileSystem(const std::string& folder) {
+    if (folder.empty() || (folder.size() == 1 && IsSeparator(folder[0]))) return true;
+    FileIdentity root, here;
+    return IdentityOf("/", root) && IdentityOf(folder, here) && here == root;
+}
 
 }  // namespace
 
@@ -67,7 +77,7 @@ bool CParserFile::SearchImageFolders(const std::string& name, std::string& out) 
 bool CParserFile::SearchImageFolder(const std::string& name, const std::string& folder, std::string& out) {
     const bool recursive = !folder.empty() && folder[0] == '*';
     const std::string start = recursive ? Mid(folder, 1) : folder;
-    if (recursive && IsBareStar(start)) return false;
+    if (recursive && IsWholeFileSystem(start)) return false;
     std::vector<std::string> results;
     Visited visited;
     // Outside a page load every search reads the disk afresh.

@@ -26,6 +26,7 @@ public:
     CParserFile& operator=(const CParserFile&) = delete;
 
     virtual bool Open(const std::string& path) = 0;
+    // False when the page was refused (it then stays empty); the host is told E_FAIL.
     virtual bool LoadPage() = 0;
     virtual bool ClearPage() = 0;
     virtual bool RenderPageImage(const std::string& jpegPath, bool setPixelSize) = 0;

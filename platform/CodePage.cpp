@@ -17,6 +17,9 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 constexpr char kUnmappable = '?';
+constexpr char16_t kEscapedByteBase = 0xDC00;  // U+DC00 + byte: a name's byte escaped by the host
+constexpr char16_t kFirstEscapedByte = kEscapedByteBase + 0x80;
+constexpr char16_t kLastEscapedByte = kEscapedByteBase + 0xFF;
 constexpr char kWideCharset[] = "UTF-16LE";  // char16_t as x86-64 stores it, no byte order mark
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
@@ -190,11 +193,16 @@ public:
                 if (full) continue;
             }
             // A character the code page lacks, or a lone surrogate: one '?' for the
-            // character, then on with the rest.
+            // character, then on with the rest. A lone U+DC80 to U+DCFF is a byte of a
+            // file name that is no text, escaped by the host (as Python's surrogateescape
+            // does): it goes back to that byte, so that any name on disk reaches it.
             char16_t unit;
             std::memcpy(&unit, in, sizeof unit);
             unsigned char pair[2];
-            if (codePage_ == 936 && PuaToUserArea(unit, pair)) {
+            if (unit >= kFirstEscapedByte && unit <= kLastEscapedByte) {
+                *dst++ = static_cast<char>(unit - kEscapedByteBase);
+                --dstLeft;
+            } else if (codePage_ == 936 && PuaToUserArea(unit, pair)) {
                 *dst++ = static_cast<char>(pair[0]);
                 *dst++ = static_cast<char>(pair[1]);
                 dstLeft -= 2;
@@ -256,34 +264,6 @@ Converter& ThreadConverter() {
     return converter;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-void AppendUtf16(std::u16string& out, char32_t c) {
-    if (c < 0x10000) {
-        out += static_cast<char16_t>(c);
-    } else {
-        c -= 0x10000;
-        out += static_cast<char16_t>(0xD800 + (c >> 10));
-        out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    }
-}
-
 }  // namespace
 
 unsigned ThreadCodePage() { return ThreadConverter().CodePage(); }
@@ -299,86 +279,6 @@ std::string WideToNarrow(std::u16string_view wide) { return ThreadConverter().To
 
 std::string WideToNarrow(const char16_t* wide) {
     return wide ? WideToNarrow(std::u16string_view(wide)) : std::string();
-}
-
-std::string Utf16ToUtf8(std::u16string_view wide) {
-    std::string out;
-    out.reserve(wide.size());
-    for (size_t i = 0; i < wide.size(); ++i) {
-        char32_t c = wide[i];
-        if (IsHighSurrogate(wide[i]) && i + 1 < wide.size() && IsLowSurrogate(wide[i + 1])) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
-            ++i;
-        } else if (IsHighSurrogate(wide[i]) || IsLowSurrogate(wide[i])) {
-            c = kReplacement;
-        }
-        AppendUtf8(out, c);
-    }
-    return out;
-}
-
-namespace {
-
-// The code point of the UTF-8 sequence at `i` and its length; 0 when it is no text.
-size_t DecodeUtf8(std::string_view utf8, size_t i, char32_t& c) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    size_t length = 0;
-    char32_t least = 0;
-    c = 0;
-    if (b < 0x80) {
-        length = 1;
-        c = b;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-        length = 2;
-        c = b & 0x1F;
-        least = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        length = 3;
-        c = b & 0x0F;
-        least = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        length = 4;
-        c = b & 0x07;
-        least = 0x10000;
-    }
-    if (length == 0 || i + length > utf8.size()) return 0;
-    for (size_t k = 1; k < length; ++k) {
-        const auto t = static_cast<unsigned char>(utf8[i + k]);
-        if ((t & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (t & 0x3F);
-    }
-    // Overlong forms, encoded surrogates and values past U+10FFFF are not text.
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-    return length;
-}
-
-}  // namespace
-
-std::u16string Utf8ToUtf16(std::string_view utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        char32_t c;
-        const size_t length = DecodeUtf8(utf8, i, c);
-        if (length == 0) {
-            out += kReplacement;
-            ++i;
-            continue;
-        }
-        AppendUtf16(out, c);
-        i += length;
-    }
-    return out;
-}
-
-bool IsUtf8(std::string_view bytes) {
-    for (size_t i = 0; i < bytes.size();) {
-        char32_t c;
-        const size_t length = DecodeUtf8(bytes, i, c);
-        if (length == 0) return false;
-        i += length;
-    }
-    return true;
 }
 
 }  // namespace kestrum

@@ -4,6 +4,8 @@
 // a character the code page lacks becomes '?'.
 #pragma once
 
+#include "platform/Utf.h"
+
 #include <string>
 #include <string_view>
 
@@ -19,10 +21,5 @@ std::u16string NarrowToWide(std::string_view narrow);
 std::string WideToNarrow(std::u16string_view wide);
 // For null-terminated wide input that may be null (host strings): null gives "".
 std::string WideToNarrow(const char16_t* wide);
-
-std::string Utf16ToUtf8(std::u16string_view wide);
-std::u16string Utf8ToUtf16(std::string_view utf8);
-// Whether the bytes are well-formed UTF-8 throughout.
-bool IsUtf8(std::string_view bytes);
 
 }  // namespace kestrum

@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include "platform/CodePage.h"
+#include "platform/Path.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -56,31 +57,28 @@ bool OsPathExists(const std::string& osPath) {
 }  // namespace
 
 // Names are UTF-8 on disk, except those copied from Windows as they stood, which are
-// in the page's code page. A name that is not UTF-8 is taken into narrow text byte
-// for byte (FromOsName); going back, each component that is not plain ASCII is looked
-// for in UTF-8 first and then as those bytes, so that both kinds of name reopen.
+// in the page's code page, and any other bytes a host escaped through to us. A name
+// that is not UTF-8 is taken into narrow text byte for byte (FromOsName); going back,
+// each component that is not plain ASCII is looked for under its UTF-8 reading first
+// and then as its own bytes, so that every kind of name reopens. A component found
+// under neither (a file still to be made) takes its UTF-8 reading.
 std::string ToOsPath(std::string_view narrow) {
-    if (IsAscii(narrow)) {
-        std::string os(narrow);
-        for (char& c : os)
-            if (c == '\\') c = '/';
-        return os;
-    }
-    const std::u16string wide = NarrowToWide(narrow);
     std::string os;
+    os.reserve(narrow.size());
     size_t start = 0;
-    while (start <= wide.size()) {
+    while (start <= narrow.size()) {
+        // Components end at a separator that is a character of its own, never at the
+        // trail byte of a two-byte character.
         size_t end = start;
-        while (end < wide.size() && wide[end] != u'\\' && wide[end] != u'/') ++end;
-        const std::u16string_view component(wide.data() + start, end - start);
-        const std::string utf8 = Utf16ToUtf8(component);
-        if (IsAscii(utf8) || OsPathExists(os + utf8)) {
-            os += utf8;
+        while (end < narrow.size() && !IsSeparator(narrow[end])) end += PathCharLength(narrow, end);
+        const std::string_view bytes = narrow.substr(start, end - start);
+        if (IsAscii(bytes)) {
+            os += bytes;
         } else {
-            const std::string bytes = WideToNarrow(component);
-            os += OsPathExists(os + bytes) ? bytes : utf8;
+            const std::string utf8 = Utf16ToUtf8(NarrowToWide(bytes));
+            os += !OsPathExists(os + utf8) && OsPathExists(os + std::string(bytes)) ? std::string(bytes) : utf8;
         }
-        if (end == wide.size()) break;
+        if (end == narrow.size()) break;
         os += '/';
         start = end + 1;
     }
@@ -112,7 +110,8 @@ bool ListDirectory(std::string_view folder, std::vector<DirEntry>& out) {
     out.clear();
     while (const dirent* entry = ::readdir(dir)) {
         DirEntry item;
-        item.name = FromOsName(entry->d_name);
+        item.bytes = entry->d_name;
+        item.name = FromOsName(item.bytes);
         item.isHidden = entry->d_name[0] == '.';
         struct stat st;
         item.isDirectory = ::stat((osFolder + entry->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);

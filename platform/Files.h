@@ -22,7 +22,8 @@ bool IsDirectory(std::string_view path);
 bool RemoveFile(std::string_view path);
 
 struct DirEntry {
-    std::string name;  // narrow
+    std::string name;   // narrow
+    std::string bytes;  // the name as the file system holds it
     bool isDirectory = false;
     bool isHidden = false;  // a name starting with '.'
 };

@@ -28,6 +28,10 @@ inline std::string BaseNameOf(std::string_view path) { return SplitPath(path).fn
 inline std::string ExtensionOf(std::string_view path) { return SplitPath(path).ext; }
 
 bool IsSeparator(char c);
+// The bytes of the character at `at`: 2 for a GBK lead byte and its trail, else 1. A
+// lead byte before a byte that is no trail ('.', '/', a Latin-1 name's bytes) stands
+// alone, so that any name's separators and extension are found.
+size_t PathCharLength(std::string_view path, size_t at);
 bool EndsWithSeparator(std::string_view path);
 // `folder` with a trailing '/' unless it already ends with a separator.
 std::string WithTrailingSeparator(std::string_view folder);

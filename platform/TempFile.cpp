@@ -1,6 +1,7 @@
 #include "platform/TempFile.h"
 
 #include "platform/Files.h"
+#include "platform/ProcessFiles.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -25,22 +26,36 @@ bool FillAndClose(int fd, const std::string& path, std::string_view bytes) {
     return ok;
 }
 
+std::string PortableStem(std::string_view stem) {
+    std::string kept;
+    for (char c : stem)
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+            c == '.')
+            kept += c;
+    return kept;
+}
+
 }  // namespace
 
 std::string CreateUniqueFile(std::string_view folder, std::string_view stem, std::string_view extension,
                              std::string_view bytes, std::string_view preferredTag) {
     const std::string suffix = ToOsPath(extension);
-    const std::string base = ToOsPath(std::string(folder) + std::string(stem)) + "-";
-    // O_EXCL (also inside mkstemps): an existing name is never taken over.
-    if (!preferredTag.empty()) {
-        const std::string path = base + std::string(preferredTag) + suffix;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd >= 0) return FillAndClose(fd, path, bytes) ? FromOsName(path) : std::string();
-    }
-    std::string path = base + "XXXXXX" + suffix;
-    const int fd = ::mkstemps(path.data(), static_cast<int>(suffix.size()));
+    std::string path;
+    const int fd = InProcessFolder(ToOsPath(folder), [&](const std::string& own) {
+        const std::string base = own + "/" + PortableStem(stem) + "-";
+        // O_EXCL (also inside mkstemps): an existing name is never taken over.
+        if (!preferredTag.empty()) {
+            path = base + std::string(preferredTag) + suffix;
+            const int made = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (made >= 0) return made;
+        }
+        path = base + "XXXXXX" + suffix;
+        return ::mkstemps(path.data(), static_cast<int>(suffix.size()));
+    });
     if (fd < 0) return {};
     return FillAndClose(fd, path, bytes) ? FromOsName(path) : std::string();
 }
+
+bool RemoveUniqueFile(std::string_view path) { return RemoveProcessFile(ToOsPath(path)); }
 
 }  // namespace kestrum

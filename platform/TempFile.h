@@ -7,12 +7,16 @@
 
 namespace kestrum {
 
-// Creates `folder` + `stem` + "-" + a tag + `extension` exclusively and writes `bytes`
-// into it. The tag is `preferredTag` when that name is free, so that the same input
-// gives the same name from one run to the next; otherwise (or without one) six random
-// characters. The new file's narrow path; empty when none could be made (nothing is
-// left behind then).
+// Creates `stem` + "-" + a tag + `extension` exclusively in this process's own folder
+// inside `folder` ("kestrum-PID", see ProcessFiles.h) and writes `bytes` into it. The
+// stem keeps only its ASCII letters, digits, '-', '_' and '.', so that the name reads
+// back the same whatever the code page. The tag is `preferredTag` when that name is
+// free, otherwise (or without one) six random characters. The new file's narrow path;
+// empty when none could be made (nothing is left behind then).
 std::string CreateUniqueFile(std::string_view folder, std::string_view stem, std::string_view extension,
                              std::string_view bytes, std::string_view preferredTag = {});
+
+// Removes a file CreateUniqueFile made, and the process's folder once it is empty.
+bool RemoveUniqueFile(std::string_view path);
 
 }  // namespace kestrum

@@ -175,14 +175,14 @@ std::string CPSParser::RenderPreview(const std::string& name, const std::string&
                 m_dPreviewPixelsLeft -= pixels;
                 preview = CreateUniqueFile(TempFolder(), stem, kPreviewExtension, {}, PreviewTag());
                 if (!preview.empty() && !inner.RenderPageImage(preview, false)) {
-                    RemoveFile(preview);
+                    RemoveUniqueFile(preview);
                     preview.clear();
                 }
             }
             inner.ClearPage();
         }
     }
-    RemoveFile(extraction);
+    RemoveUniqueFile(extraction);
     if (!preview.empty()) m_arrPreviews.push_back(preview);
     return preview;
 }
@@ -215,7 +215,7 @@ bool CPSParser::ReadEmbeddedDocument(PageFile& file, const std::string& name) {
 }
 
 void CPSParser::RemovePreviews() {
-    for (const std::string& preview : m_arrPreviews) RemoveFile(preview);
+    for (const std::string& preview : m_arrPreviews) RemoveUniqueFile(preview);
     m_arrPreviews.clear();
     m_dPreviewPixelsLeft = kPreviewPixelBudget;
 }

@@ -43,8 +43,11 @@ public:
 
     // The page driver. ParsePage: false when the file cannot be opened or has no
     // bounding box. ReadPageSetup: the page size from the bounding box; true when found.
+    // A bounding box whose size is no finite number or beyond kMaxPageSidePoints counts
+    // as none, and LoadPage then reports the page as not read.
     bool ParsePage();
     bool ReadPageSetup(PageFile& file);
+    bool m_bPageSizeRefused = false;
     // An embedded EPS document named `name`: a picture of the page, with a preview drawn
     // by a second reader when the document can be read.
     bool ReadEmbeddedDocument(PageFile& file, const std::string& name);

@@ -12,6 +12,8 @@
 #include "psscan/PageFile.h"
 #include "textasm/TextReadAhead.h"
 
+#include <cmath>
+
 namespace kestrum {
 
 namespace {
@@ -22,6 +24,9 @@ constexpr std::string_view kEndPageSetup = "%%EndPageSetup";
 constexpr size_t kSetupLineMin = 14;  // raw lengths of the lines the setup search reads
 constexpr size_t kSetupLineMax = 50;
 constexpr size_t kSetupSkipTo = 40000;  // the prolog before the setup's end is not read
+// 200 inches, the largest page PDF describes: a page beyond it has no sound proof or
+// export coordinates, and a crafted bounding box (1e25, inf, NaN) is refused.
+constexpr double kMaxPageSidePoints = 14400.0;
 
 constexpr size_t kBodyLineMax = 250;  // longer body lines (raw) hold nothing the driver reads
 constexpr std::string_view kErrorHandler = "errordict /undefinedfilename";
@@ -59,6 +64,7 @@ bool CPSParser::LoadPage() {
     ParsePage();
     FinishPage();
     JoinTitleLines();
+    if (m_bPageSizeRefused) return false;
     if (m_dwOptions & KESTRUM_OPTION_PS_ARTICLES) BuildNumberedArticles();
     return true;
 }
@@ -83,10 +89,16 @@ bool CPSParser::ParsePage() {
     PageBody body(file, *this, m_collector);
     std::string_view raw;
     while (file.ReadLine(raw)) {
-        if (raw.size() < kShortestLine || raw.size() > kBodyLineMax) continue;
         const std::string_view text = StripLineFeed(raw);
         const size_t offset = file.Tell() - raw.size();
         size_t at;
+        if (raw.size() < kShortestLine || raw.size() > kBodyLineMax) {
+            // A document's start line is as long as its name: passed over, it would leave
+            // the document's own lines (its "%end of page 1" among them) to the page.
+            if (raw.size() > kBodyLineMax && (at = MbFind(text, kBeginDocument)) != std::string_view::npos)
+                ReadEmbeddedDocument(file, Mid(text, at + kBeginDocument.size()));
+            continue;
+        }
         if ((at = MbFind(text, kArticleHeader)) != std::string_view::npos) {
             TraceLine("article", offset, text);
             body.ReadArticle(Atoi(Mid(text, at + kArticleHeader.size())), 0, 0);
@@ -114,6 +126,7 @@ bool CPSParser::ParsePage() {
 }
 
 bool CPSParser::ReadPageSetup(PageFile& file) {
+    m_bPageSizeRefused = false;
     bool seenBox = false;
     std::string_view raw;
     while (file.ReadLine(raw)) {
@@ -125,6 +138,11 @@ bool CPSParser::ReadPageSetup(PageFile& file) {
             auto box = Numbers<4>(Mid(text, kBoundingBoxOperands));
             m_dPageWidth = (static_cast<double>(box[2]) - box[0]) * double{kPageUnitsPerInch} / kPointsPerInch;
             m_dPageHeight = (static_cast<double>(box[3]) - box[1]) * double{kPageUnitsPerInch} / kPointsPerInch;
+            const double limit = kMaxPageSidePoints * kPageUnitsPerInch / kPointsPerInch;
+            if (!(std::fabs(m_dPageWidth) <= limit && std::fabs(m_dPageHeight) <= limit)) {
+                m_bPageSizeRefused = true;
+                return false;
+            }
             file.Seek(kSetupSkipTo);
             seenBox = true;
         }

@@ -1,17 +1,18 @@
 // _kestrum: the page reader component for Python, a host like the command line. Pages
-// are read with the interpreter's lock released; Python objects are made only with it held.
+// are read and written with the interpreter's lock released; Python objects are made
+// only with it held. File names come as bytes (os.fsencode) and go back as str with
+// their undecodable bytes escaped as os.fsdecode does.
 #include "archive/ArchivePlan.h"
-#include "host/AltoExport.h"
-#include "host/AltoHref.h"
-#include "host/JsonExport.h"
-#include "host/PageSession.h"
-#include "host/PageXmlExport.h"
+#include "host/BatchReport.h"
+#include "host/FileNames.h"
+#include "host/OutputFile.h"
+#include "host/PageExport.h"
+#include "host/WorkerMemory.h"
 
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace py = pybind11;
@@ -23,6 +24,11 @@ struct PageFailure {
     std::string message;
     HRESULT code;
 };
+
+py::str NameText(const std::string& bytes) {
+    return py::reinterpret_steal<py::str>(
+        PyUnicode_DecodeUTF8(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), "surrogateescape"));
+}
 
 PageOptions OptionsOf(const std::string& file, bool group, const std::string& pageImage,
                       const std::string& imageFolders, bool resourceLookup, const std::string& label) {
@@ -44,49 +50,62 @@ std::unique_ptr<PageSession> OpenPage(const PageOptions& options) {
     return session;
 }
 
-struct Dumped {
-    std::string text;
-    std::optional<std::string> mets;
-    size_t blocks = 0, pictures = 0, articles = 0;
-};
-
-Dumped DumpPage(const PageOptions& options, const std::string& format, const std::string& altoOut,
-                const std::string& mets) {
-    auto session = OpenPage(options);
-    const PageDoc& doc = session->Doc();
-    Dumped out;
-    out.text = format == "page"   ? PageXml(doc, options.pageImage)
-               : format == "alto" ? AltoXml(doc, options.pageImage)
-                                  : PageJson(doc);
-    if (!mets.empty()) out.mets = MetsXml(doc, AltoHref(altoOut, mets));
-    out.blocks = doc.textBlocks.size();
-    out.pictures = doc.pictures.size();
-    out.articles = doc.articles.size();
-    return out;
+void CheckFormat(const std::string& format) {
+    if (format != "json" && format != "page" && format != "alto")
+        throw py::value_error("format is json, page or alto, not " + format);
 }
 
 py::tuple Dump(const std::string& file, bool group, const std::string& pageImage, const std::string& imageFolders,
-               bool resourceLookup, const std::string& label, const std::string& format, const std::string& altoOut,
-               const std::string& mets) {
-    if (format != "json" && format != "page" && format != "alto")
-        throw py::value_error("format is json, page or alto, not " + format);
-    PageOptions options = OptionsOf(file, group, pageImage, imageFolders, resourceLookup, label);
-    Dumped dumped;
+               bool resourceLookup, const std::string& label, const std::string& format) {
+    CheckFormat(format);
+    const PageOptions options = OptionsOf(file, group, pageImage, imageFolders, resourceLookup, label);
+    std::unique_ptr<PageSession> session;
+    std::string text;
     {
         py::gil_scoped_release unlocked;
-        dumped = DumpPage(options, format, altoOut, mets);
+        session = OpenPage(options);
+        text = ExportText(session->Doc(), format, pageImage);
     }
-    py::object metsText = dumped.mets ? py::object(py::bytes(*dumped.mets)) : py::object(py::none());
-    return py::make_tuple(py::bytes(dumped.text), metsText, dumped.blocks, dumped.pictures, dumped.articles);
+    const PageDoc& doc = session->Doc();
+    return py::make_tuple(py::bytes(text), doc.textBlocks.size(), doc.pictures.size(), doc.articles.size());
+}
+
+py::tuple Export(const std::string& file, bool group, const std::string& pageImage, const std::string& imageFolders,
+                 bool resourceLookup, const std::string& label, const std::string& format, const std::string& out,
+                 const std::string& mets, bool makeFolders) {
+    CheckFormat(format);
+    const PageOptions options = OptionsOf(file, group, pageImage, imageFolders, resourceLookup, label);
+    std::unique_ptr<PageSession> session;
+    {
+        py::gil_scoped_release unlocked;
+        session = OpenPage(options);
+        std::string error;
+        if (!WritePageExport(*session, {format, out, mets, makeFolders}, error)) throw PageFailure{error, E_FAIL};
+    }
+    const PageDoc& doc = session->Doc();
+    return py::make_tuple(doc.textBlocks.size(), doc.pictures.size(), doc.articles.size());
 }
 
 void Render(const std::string& file, bool group, const std::string& pageImage, const std::string& imageFolders,
             bool resourceLookup, const std::string& label, const std::string& jpegPath) {
-    PageOptions options = OptionsOf(file, group, pageImage, imageFolders, resourceLookup, label);
+    const PageOptions options = OptionsOf(file, group, pageImage, imageFolders, resourceLookup, label);
     py::gil_scoped_release unlocked;
-    auto session = OpenPage(options);
     std::string error;
-    if (!session->SavePageImage(jpegPath, error)) throw PageFailure{error, E_FAIL};
+    if (!OutputsApart({jpegPath}, PageInputs(options), error)) throw PageFailure{error, E_FAIL};
+    auto session = OpenPage(options);
+    auto draw = [&](const std::string& jpeg, std::string& why) { return session->SavePageImage(jpeg, why); };
+    if (!WriteOutputFileBy(jpegPath, draw, error)) throw PageFailure{error, E_FAIL};
+}
+
+void RemoveFailedOutput(const std::string& out, int writer) {
+    py::gil_scoped_release unlocked;
+    RemoveTemporariesOf(out, writer);
+    RemovePageExport(out);
+}
+
+py::bytes ReportLineOf(const std::string& file, const std::string& status, int64_t blocks, int64_t pictures,
+                       int64_t articles, int64_t ms, const std::string& error) {
+    return py::bytes(ReportLine({file, status, blocks, pictures, articles, ms, error, {}, {}}));
 }
 
 // An archive run as the Dask client holds it: the editions, each page's job for a
@@ -108,8 +127,9 @@ public:
     bool UpToDate(size_t page) const { return plan_.UpToDate(Checked(page)); }
 
     int OpenReport(bool resume) const {
-        int fd = ::OpenReport(plan_.ReportPath(), resume);
-        if (fd < 0) throw PageFailure{"cannot write " + plan_.ReportPath(), E_FAIL};
+        std::string error;
+        int fd = ::OpenReport(plan_.ReportPath(), resume, error);
+        if (fd < 0) throw PageFailure{error, E_FAIL};
         return fd;
     }
 
@@ -167,16 +187,28 @@ PYBIND11_MODULE(_kestrum, m) {
         try {
             if (raised) std::rethrow_exception(raised);
         } catch (const PageFailure& failure) {
-            py::object error = errorType(failure.message, static_cast<uint32_t>(failure.code));
+            py::object error = errorType(NameText(failure.message), static_cast<uint32_t>(failure.code));
             PyErr_SetObject(errorType.ptr(), error.ptr());
         }
     });
     using namespace py::literals;
     m.def("dump", &Dump, "file"_a, "group"_a, "page_image"_a, "image_folders"_a, "resource_lookup"_a, "label"_a,
-          "format"_a, "alto_out"_a, "mets"_a,
-          "The page document in one format: (text, METS text or None, text blocks, pictures, articles).");
+          "format"_a, "The page in one format: (text, text blocks, pictures, articles).");
+    m.def("export", &Export, "file"_a, "group"_a, "page_image"_a, "image_folders"_a, "resource_lookup"_a, "label"_a,
+          "format"_a, "out"_a, "mets"_a, "make_folders"_a,
+          "Writes the page in one format (and the METS file): (text blocks, pictures, articles).");
     m.def("render", &Render, "file"_a, "group"_a, "page_image"_a, "image_folders"_a, "resource_lookup"_a, "label"_a,
           "jpeg"_a, "Writes the page image as a JPEG file.");
+    m.def("remove_failed_output", &RemoveFailedOutput, "out"_a, "writer"_a,
+          "Removes a page's output, its preview copies and what the process `writer` left half-written.");
+    m.def("report_line", &ReportLineOf, "file"_a, "status"_a, "blocks"_a, "pictures"_a, "articles"_a, "ms"_a, "error"_a,
+          "One line of report.jsonl, as kestrum batch writes it.");
+    m.def(
+        "escaped_name", [](const std::string& bytes) { return EscapedName(bytes); }, "name"_a,
+        "The name as the report writes it.");
+    m.def("workers_that_fit", &WorkersThatFit, "wanted"_a, "page_bytes"_a, "available"_a,
+          "How many pages may be read at once in the memory available.");
+    m.def("available_memory", &AvailableMemory, "The memory available for new work, 0 when unknown.");
     py::class_<ArchiveRun>(m, "ArchiveRun", "An archive run: its editions and pages, its report, its package.")
         .def(py::init<const std::vector<std::string>&, const std::string&, const std::string&, const std::string&, bool,
                       bool, bool, const std::string&>(),

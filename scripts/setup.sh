@@ -11,6 +11,7 @@ packages=(
   imagemagick libjpeg-turbo-progs libxml2-utils
   chromium
   pybind11-dev python3-dev python3-dask python3-distributed python3-jsonschema
+  nlohmann-json3-dev
 )
 
 missing=()

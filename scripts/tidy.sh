@@ -9,13 +9,7 @@ build=${1:-build}
 rooms="platform image model parser psscan psreader pscontent textasm s2reader layout frame host cli archive"
 files=()
 for room in $rooms; do files+=("$room"/*.cpp); done
-# clang 14 cannot compile the JSON reader's self-holding value type against GCC 12's
-# library (it wants the pair complete); the reader and the files that include it are
-# left to the compilers' warnings until the tools move on.
-skip=" host/JsonRead.cpp archive/ArchivePage.cpp archive/ArchiveReport.cpp archive/PageResult.cpp "
-kept=()
-for f in "${files[@]}"; do [[ "$skip" == *" $f "* ]] || kept+=("$f"); done
-python3 scripts/tidy_cache.py stale "$build" "${kept[@]}" > "$build/tidy-files.txt"
+python3 scripts/tidy_cache.py stale "$build" "${files[@]}" > "$build/tidy-files.txt"
 mapfile -t files < "$build/tidy-files.txt"
 if [ ${#files[@]} -eq 0 ]; then
   echo "tidy: clean (every file as it was when last found clean)"

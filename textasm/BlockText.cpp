@@ -28,9 +28,38 @@ constexpr double kMaxNarrowGap = 0.64;  // ... and at most this
 // A real line never needs more; a hostile gap must not grow the text without bound.
 constexpr int kMaxGapSpaces = 512;
 
+// Text as an HTML or XML parser reads it back, never as markup: the markup characters
+// as entities. A GBK trail byte is never one of them, so bytes are compared alone.
+void AppendEscaped(std::string& out, std::string_view text) {
+    size_t run = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char* entity = nullptr;
+        switch (text[i]) {
+        case '&':
+            entity = "&amp;";
+            break;
+        case '<':
+            entity = "&lt;";
+            break;
+        case '>':
+            entity = "&gt;";
+            break;
+        case '"':
+            entity = "&quot;";
+            break;
+        default:
+            continue;
+        }
+        out.append(text, run, i - run);
+        out += entity;
+        run = i + 1;
+    }
+    out.append(text, run, text.size() - run);
+}
+
 void AppendFontTag(std::string& out, const St_WordInfo& ch) {
     out += "<font face = \"";
-    out += ch.strFontName;
+    AppendEscaped(out, ch.strFontName);
     out += "\"  size = \"";
     out += std::to_string(ch.nHeight);
     out += "\">";
@@ -122,30 +151,17 @@ public:
     // The font element of the run of plain text [begin, end).
     void Append(std::string& html, std::string_view fontTag, std::string_view text, size_t begin, size_t end) {
         html += fontTag;
-        html += " <![CDATA[";
-        const size_t content = html.size();
+        html += ' ';
         for (; next_ < indents_.size() && indents_[next_] < end; ++next_) {
             const size_t at = std::max(indents_[next_], begin);
-            html.append(text, begin, at - begin);
+            AppendEscaped(html, text.substr(begin, at - begin));
             begin = at + std::strlen(kIndent);
         }
-        if (end > begin) html.append(text, begin, end - begin);
-        SplitSectionEnds(html, content);
-        html += "]]></font>";
+        if (end > begin) AppendEscaped(html, text.substr(begin, end - begin));
+        html += "</font>";
     }
 
 private:
-    // Page text holding "]]>" would end the section early and let the text after it
-    // pass as markup: the section is closed before the ">" and opened again.
-    static void SplitSectionEnds(std::string& html, size_t content) {
-        constexpr std::string_view kSectionEnd = "]]>";
-        if (FindBytes(std::string_view(html).substr(content), kSectionEnd) == std::string_view::npos) return;
-        std::string text = html.substr(content);
-        MbReplaceAll(text, kSectionEnd, "]]]]><![CDATA[>");
-        html.resize(content);
-        html += text;
-    }
-
     std::vector<size_t> indents_;  // where the plain text has an indent, in order
     size_t next_ = 0;              // the first indent not yet passed
 };

@@ -16,6 +16,8 @@ paths as the client.
 """
 
 import argparse
+import errno
+import fcntl
 import json
 import os
 import sys
@@ -74,6 +76,27 @@ def find_pages(arguments):
     return sorted(pages.items(), key=lambda page: os.fsencode(page[0]))
 
 
+def _same_file(a, b):
+    try:
+        return a == b or os.path.samefile(a, b)
+    except OSError:
+        return False
+
+
+def own_outputs(pages):
+    """The pages with each output path once, as ``kestrum batch`` keeps them: the same file
+    reached twice is kept once; two files of one ``rel`` raise ValueError naming both."""
+    kept, by_rel = [], {}
+    for file, rel in pages:
+        if rel not in by_rel:
+            by_rel[rel] = file
+            kept.append((file, rel))
+        elif not _same_file(by_rel[rel], file):
+            raise ValueError(f"{by_rel[rel]} and {file} would write the same output ({rel}); "
+                             "run them into different --out folders")
+    return kept
+
+
 # A share of the run, in a worker.
 
 def run_pages(pages, format, settings, timeout):
@@ -89,42 +112,47 @@ def run_archive_pages(jobs, timeout):
 
 # The report.
 
-def _json_string(text):
-    # Byte for byte as the command line's JSON writer: UTF-8 (names on disk as their
-    # bytes), only quotes, backslashes and control characters escaped.
-    escapes = {ord('"'): b'\\"', ord("\\"): b"\\\\", ord("\n"): b"\\n", ord("\r"): b"\\r", ord("\t"): b"\\t"}
-    out = bytearray(b'"')
-    for byte in os.fsencode(text):
-        if byte in escapes:
-            out += escapes[byte]
-        elif byte < 0x20:
-            out += b"\\u%04x" % byte
-        else:
-            out.append(byte)
-    return bytes(out + b'"')
-
-
 def report_line(file, outcome):
-    error = b"null" if outcome["status"] == "ok" else _json_string(outcome["error"] or "")
-    return b'{"file":%s,"status":%s,"blocks":%d,"pictures":%d,"articles":%d,"ms":%d,"error":%s}\n' % (
-        _json_string(file), _json_string(outcome["status"]), outcome["blocks"], outcome["pictures"],
-        outcome["articles"], outcome["ms"], error)
+    """One line of report.jsonl, byte for byte as ``kestrum batch`` writes it."""
+    return _kestrum.report_line(os.fsencode(file), outcome["status"], outcome["blocks"], outcome["pictures"],
+                                outcome["articles"], outcome["ms"], os.fsencode(outcome["error"] or ""))
 
 
-def pages_done_in(report_path):
-    """The pages whose latest line in the report says "ok"."""
+def pages_done_in(report):
+    """The pages (as the report names them) whose latest line in the report, an open
+    binary file, says "ok"."""
     latest = {}
-    try:
-        with open(report_path, "rb") as report:
-            for line in report:
-                try:
-                    entry = json.loads(line)
-                    latest[os.fsdecode(entry["file"].encode("utf-8", "surrogateescape"))] = entry["status"] == "ok"
-                except (ValueError, KeyError, TypeError, AttributeError):
-                    continue  # a line cut short by an interrupted run
-    except OSError:
-        pass
+    report.seek(0)
+    for line in report:
+        try:
+            entry = json.loads(line)
+            latest[entry["file"]] = entry["status"] == "ok"
+        except (ValueError, KeyError, TypeError):
+            continue  # a line cut short by an interrupted run
     return {file for file, ok in latest.items() if ok}
+
+
+def open_report(path, resume):
+    """The report opened for this run alone (one run at a time writes into one --out);
+    resumed, cut back to its last whole line. Raises OSError."""
+    os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
+    fd = os.open(path, os.O_RDWR | os.O_CREAT | os.O_APPEND | os.O_CLOEXEC | os.O_NOFOLLOW, 0o666)
+    report = os.fdopen(fd, "r+b", buffering=0)
+    try:
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except BlockingIOError:
+            raise OSError(errno.EBUSY, "another run is writing it") from None
+        if not resume:
+            os.ftruncate(fd, 0)
+        else:
+            content = report.read()
+            if content and not content.endswith(b"\n"):
+                os.ftruncate(fd, content.rfind(b"\n") + 1)
+    except BaseException:
+        report.close()
+        raise
+    return report
 
 
 # The program.
@@ -169,6 +197,21 @@ def _client(args):
     cluster = LocalCluster(n_workers=args.workers, threads_per_worker=1, processes=True, host="127.0.0.1",
                            dashboard_address=None)
     return Client(cluster)
+
+
+def _workers_that_fit(wanted, todo):
+    sizes = []
+    for file, _ in todo:
+        try:
+            sizes.append(os.stat(file).st_size)
+        except OSError:
+            pass
+    available = _kestrum.available_memory()
+    fit = _kestrum.workers_that_fit(wanted, sizes, available)
+    if fit < wanted and fit < len(todo):
+        print(f"batch: {fit} workers rather than {wanted}: the largest pages may need more than the "
+              f"{available / (1 << 30):.1f} GiB available", file=sys.stderr)
+    return fit
 
 
 def _shares(todo, client):
@@ -251,19 +294,24 @@ def run(args):
     if args.archive:
         return run_archive(args)
 
-    pages = find_pages(args.pages)
-    report_path = os.path.join(args.out, "report.jsonl")
-    done = pages_done_in(report_path) if args.resume else set()
     try:
-        os.makedirs(args.out, exist_ok=True)
-        report = os.open(report_path, os.O_WRONLY | os.O_CREAT | os.O_APPEND | os.O_CLOEXEC
-                         | (0 if args.resume else os.O_TRUNC), 0o666)
-    except OSError as error:
-        print(f"kestrum: cannot write {report_path}: {error.strerror}", file=sys.stderr)
+        pages = own_outputs(find_pages(args.pages))
+    except ValueError as error:
+        print(f"kestrum: {error}", file=sys.stderr)
         return 2
+    report_path = os.path.join(args.out, "report.jsonl")
+    try:
+        report = open_report(report_path, args.resume)
+    except OSError as error:
+        print(f"kestrum: another run is writing {report_path}" if error.errno == errno.EBUSY
+              else f"kestrum: cannot write {report_path}: {error.strerror}", file=sys.stderr)
+        return 2
+    done = pages_done_in(report) if args.resume else set()
     settings = dict(group=args.group, resource_lookup=args.resource_lookup, image_folders=args.image_folders,
                     page_image=args.page_image, label=args.label)
-    todo = [(file, rel) for file, rel in pages if file not in done]
+    todo = [(file, rel) for file, rel in pages if _kestrum.escaped_name(os.fsencode(file)) not in done]
+    if args.scheduler == "local":
+        args.workers = _workers_that_fit(args.workers, todo)
     counts = dict.fromkeys(("ok", "failed", "timeout", "crashed"), 0)
     client = _client(args)
     # The run's time, as kestrum batch counts it, runs from the workers ready to the last
@@ -277,13 +325,14 @@ def run(args):
         # workers' first tasks back by some 20 ms.
         submitted = client.map(run_pages, shares, format=args.format, settings=settings, timeout=args.timeout,
                                pure=False, retries=0)
-        futures = {future: [file for file, _ in pages] for future, pages in zip(submitted, shares)}
-        for file, outcome in _finished(futures):
+        # A page whose worker was lost leaves no output, as a page that failed.
+        lost = lambda page: _kestrum.remove_failed_output(os.fsencode(page[1]), 0)  # noqa: E731
+        for (file, _), outcome in _finished(dict(zip(submitted, shares)), lost):
             counts[outcome["status"]] += 1
-            os.write(report, report_line(file, outcome))
+            report.write(report_line(file, outcome))
         seconds = time.monotonic() - started
     finally:
-        os.close(report)
+        report.close()
         _close(client)
     _summary("batch", len(pages), counts, len(todo), seconds)
     return 0 if counts["ok"] == len(todo) else 1

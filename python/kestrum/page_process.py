@@ -1,23 +1,31 @@
 """Pages read in a process apart from the worker, so that a page that crashes or hangs
 costs only that page.
 
-Each thread that reads pages has one such process, forked at its first page and serving
-page after page: forking a process that has Dask loaded costs more than most pages take.
-A request is one JSON line (file, out, format, settings). The process answers "+" as it
-takes the request, which tells a process that was gone before the page from a page that
-killed it, and then the page's outcome as one JSON line.
+Each thread that reads pages has one such process, started at its first page and serving
+page after page: starting an interpreter costs more than most pages take. The process is
+a fresh interpreter (``python3 -m kestrum.page_process``), never a fork of the worker:
+a fork of a threaded Dask worker would hold copies of locks other threads held at that
+moment. A request is one JSON line on its standard input: a page's file, output, format and
+settings, or an archive page's job.
+The process answers "+" as it takes the request, which tells a process that was gone
+before the page from a page that killed it, and then the page's outcome as one JSON line.
 """
 
 import json
 import os
 import select
 import signal
+import subprocess
+import sys
 import threading
 import time
 import weakref
 
 import kestrum
 from kestrum import _kestrum
+
+# The module the page process runs; its ``serve`` reads the requests.
+SERVER = "kestrum.page_process"
 
 
 def outcome(status, blocks=0, pictures=0, articles=0, error=None):
@@ -26,34 +34,17 @@ def outcome(status, blocks=0, pictures=0, articles=0, error=None):
 
 
 def _died(status):
-    if os.WIFSIGNALED(status):
-        return outcome("crashed", error=f"worker died (signal {os.WTERMSIG(status)})")
-    return outcome("crashed", error=f"worker died (exit {os.waitstatus_to_exitcode(status)})")
-
-
-def _remove(path):
-    try:
-        os.remove(path)
-    except OSError:
-        pass
-
-
-def _make_folders_of(path):
-    folder = os.path.dirname(path)
-    if folder:
-        try:
-            os.makedirs(folder, exist_ok=True)
-        except OSError:
-            pass  # shows as the output that cannot be written
+    if status is not None and status < 0:
+        return outcome("crashed", error=f"worker died (signal {-status})")
+    return outcome("crashed", error=f"worker died (exit {status})")
 
 
 # In the page process.
 
-def _write_page(file, out, format, settings):
+def write_page(file, out, format, settings):
+    """Reads one page and writes its output: the page's outcome."""
     try:
-        text, blocks, pictures, articles = kestrum.dump(file, format, **settings)
-        _make_folders_of(out)
-        kestrum.write_file(out, text)
+        blocks, pictures, articles = kestrum.export(file, format, out, make_folders=True, **settings)
         return outcome("ok", blocks, pictures, articles)
     except kestrum.Error as error:
         return outcome("failed", error=error.message)
@@ -67,53 +58,40 @@ def _archive_page(job):
         return outcome("failed", error=error.message)
 
 
-def _answer(request):
-    # An archive's page comes as its job; an export's as its file, output and settings.
+def answer(request):
+    """The outcome of one request: an archive's page comes as its job, an export's as
+    its file, output and settings."""
     if "job" in request:
         return _archive_page(request["job"].encode("utf-8", "surrogateescape"))
-    return _write_page(**request)
+    return write_page(**request)
 
 
-def _serve(requests, answers):
-    # The page process leaves through os._exit only: the worker's own shutdown is not its
-    # to run. The end of the requests means that the worker went away.
-    code = 0
-    try:
-        incoming, outgoing = os.fdopen(requests, "rb"), os.fdopen(answers, "wb")
-        for request in incoming:
-            outgoing.write(b"+")
-            outgoing.flush()
-            outgoing.write(json.dumps(_answer(json.loads(request))).encode() + b"\n")
-            outgoing.flush()
-    except BaseException:
-        code = 3
-    finally:
-        os._exit(code)
+def serve(answer=answer):
+    """Answers the requests on standard input until it ends (the worker went away)."""
+    # The answers go to the standard output as it was at the start; anything else that
+    # prints goes to the standard error.
+    answers = os.fdopen(os.dup(1), "wb")
+    os.dup2(2, 1)
+    for request in sys.stdin.buffer:
+        answers.write(b"+")
+        answers.flush()
+        answers.write(json.dumps(answer(json.loads(request))).encode() + b"\n")
+        answers.flush()
 
 
 # In the worker.
 
-# The worker's ends of the pipes of every page process, by its pid. A page process forked
-# later closes them all: held there, they would keep another page process from ever seeing
-# the end of its requests.
-_worker_ends = {}
-_forking = threading.Lock()
-
-
-def _end(owner, pid, reading):
-    """Ends the page process ``pid`` and reaps it: its wait status. One still reading a
-    page (past its time, or as the worker exits) is killed; an idle one leaves by itself
-    at the end of its requests."""
+def _end(owner, process, reading):
+    """Ends the page process and reaps it: its return code. One still reading a page
+    (past its time, or as the worker exits) is killed; an idle one leaves by itself at
+    the end of its requests."""
     if os.getpid() != owner:
-        # The fork of another page process drops the other threads, and with them their
-        # page processes; those are not the new process's to end.
-        return None
+        return None  # a fork of the worker holds a copy of the object, not the process
     if reading.is_set():
-        os.kill(pid, signal.SIGKILL)
-    with _forking:
-        for end in _worker_ends.pop(pid):
-            os.close(end)
-    return os.waitpid(pid, 0)[1]
+        process.kill()
+    process.stdin.close()
+    process.stdout.close()
+    return process.wait()
 
 
 class _NotTaken(Exception):
@@ -124,38 +102,32 @@ class _NotTaken(Exception):
         self.status = status
 
 
+def _environment():
+    # The page process imports kestrum from where this worker did.
+    package_root = os.path.dirname(os.path.dirname(os.path.abspath(kestrum.__file__)))
+    paths = [package_root] + [p for p in os.environ.get("PYTHONPATH", "").split(os.pathsep) if p]
+    return dict(os.environ, PYTHONPATH=os.pathsep.join(paths))
+
+
 class _PageProcess:
     def __init__(self):
-        with _forking:
-            requests_in, requests = os.pipe()
-            answers, answers_out = os.pipe()
-            try:
-                pid = os.fork()
-            except OSError:
-                for end in (requests_in, requests, answers, answers_out):
-                    os.close(end)
-                raise
-            if pid == 0:
-                for end in (requests, answers, *(end for ends in _worker_ends.values() for end in ends)):
-                    os.close(end)
-                _serve(requests_in, answers_out)
-            os.close(requests_in)
-            os.close(answers_out)
-            _worker_ends[pid] = (requests, answers)
-        self.pid, self._requests, self._answers = pid, requests, answers
+        self.process = subprocess.Popen([sys.executable, "-m", SERVER], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, env=_environment(), bufsize=0)
+        self.pid = self.process.pid
         self._reading = threading.Event()
         # Also when its thread ends, and when the worker exits.
-        self.end = weakref.finalize(self, _end, os.getpid(), pid, self._reading)
+        self.end = weakref.finalize(self, _end, os.getpid(), self.process, self._reading)
 
     def ask(self, request, timeout):
         """The outcome of the page ``request``; raises _NotTaken when the process was gone
         before it took the request. A page that dies or is past ``timeout`` seconds ends
         the process."""
         self._reading.set()
+        requests, answers = self.process.stdin.fileno(), self.process.stdout.fileno()
         try:
             view = memoryview(request)
             while view:
-                view = view[os.write(self._requests, view):]
+                view = view[os.write(requests, view):]
         except BrokenPipeError:
             raise _NotTaken(self.end()) from None
         said = b""
@@ -165,8 +137,8 @@ class _PageProcess:
             if left <= 0:
                 self.end()  # killed, being still at the page
                 return outcome("timeout", error=f"timed out after {timeout} s")
-            if select.select([self._answers], [], [], left)[0]:
-                chunk = os.read(self._answers, 65536)
+            if select.select([answers], [], [], left)[0]:
+                chunk = os.read(answers, 65536)
                 if not chunk:
                     status = self.end()
                     if not said:
@@ -212,9 +184,9 @@ def run_page(file, out, format, settings, timeout):
     start = time.monotonic()
     result, process = _ask({"file": file, "out": out, "format": format, "settings": settings}, timeout)
     if result["status"] != "ok":
-        # A page that did not finish leaves no output, neither its own half nor an earlier run's.
-        _remove(out)
-        _remove(kestrum._temporary_name(out, process.pid))
+        # A page that did not finish leaves no output: neither its own half, nor the
+        # output an earlier run wrote for it.
+        _kestrum.remove_failed_output(os.fsencode(out), process.pid)
     result["ms"] = int((time.monotonic() - start) * 1000)
     return result
 
@@ -229,3 +201,8 @@ def run_archive_page(job, timeout):
         _kestrum.discard_page(job, process.pid)
     result["ms"] = int((time.monotonic() - start) * 1000)
     return result
+
+
+if __name__ == "__main__":
+    signal.signal(signal.SIGINT, signal.SIG_IGN)  # Ctrl-C is the worker's to handle
+    serve()

@@ -9,7 +9,7 @@
 #include "tests/cli/TreeFiles.h"
 #include "tests/image/ImageTestFiles.h"
 
-#include "host/JsonRead.h"
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -78,16 +78,15 @@ std::string PackageProblems(const std::string& pkg) {
 // The labels of a manifest's canvases, in order.
 std::vector<std::string> CanvasLabels(const std::string& manifest) {
     std::vector<std::string> labels;
-    std::optional<JsonValue> json = ParseJson(ReadFile(manifest));
-    if (!json) return labels;
-    for (const JsonValue& canvas : json->Items("items"))
-        labels.push_back(canvas.Find("label")->Items("none").at(0).string);
+    const nlohmann::json json = nlohmann::json::parse(ReadFile(manifest), nullptr, false);
+    if (json.is_discarded()) return labels;
+    for (const nlohmann::json& canvas : json.at("items")) labels.push_back(canvas.at("label").at("none").at(0));
     return labels;
 }
 
-const JsonValue* CanvasNamed(const JsonValue& manifest, const std::string& label) {
-    for (const JsonValue& canvas : manifest.Items("items"))
-        if (canvas.Find("label")->Items("none").at(0).string == label) return &canvas;
+const nlohmann::json* CanvasNamed(const nlohmann::json& manifest, const std::string& label) {
+    for (const nlohmann::json& canvas : manifest.at("items"))
+        if (canvas.at("label").at("none").at(0) == label) return &canvas;
     return nullptr;
 }
 
@@ -136,36 +135,39 @@ TEST(CliArchive, APackageOfEditionsThatValidatesAndResolves) {
     EXPECT_EQ(mets.find("broken"), std::string::npos);
 
     // The collection by date, its ids under the base URL.
-    std::optional<JsonValue> collection = ParseJson(ReadFile(pkg + "/collection.json"));
-    ASSERT_TRUE(collection);
-    EXPECT_EQ(collection->String("id"), std::string(kBase) + "collection.json");
+    const nlohmann::json collection = nlohmann::json::parse(ReadFile(pkg + "/collection.json"), nullptr, false);
+    ASSERT_TRUE(collection.is_object());
+    EXPECT_EQ(collection.at("id"), std::string(kBase) + "collection.json");
     std::vector<std::string> manifests;
-    for (const JsonValue& item : collection->Items("items")) manifests.push_back(item.String("id"));
+    for (const nlohmann::json& item : collection.at("items")) manifests.push_back(item.at("id"));
     EXPECT_EQ(manifests, (std::vector<std::string>{std::string(kBase) + "weekly/2026/12/07/manifest.json",
                                                    std::string(kBase) + "daily/2026-12-09/manifest.json",
                                                    std::string(kBase) + "daily/2026-12-10/manifest.json"}));
 
     // A canvas is its image's size: the proof of a PostScript page (144 pixels per inch of
     // a 595 x 842 point page), the preview beside an S2 page.
-    std::optional<JsonValue> daily = ParseJson(ReadFile(pkg + "/daily/2026-12-10/manifest.json"));
-    ASSERT_TRUE(daily);
+    const nlohmann::json daily =
+        nlohmann::json::parse(ReadFile(pkg + "/daily/2026-12-10/manifest.json"), nullptr, false);
+    ASSERT_TRUE(daily.is_object());
     for (auto [label, width, height] : {std::tuple<const char*, int, int>{"A1", 1190, 1684}, {"A2", 500, 700}}) {
-        const JsonValue* canvas = CanvasNamed(*daily, label);
+        const nlohmann::json* canvas = CanvasNamed(daily, label);
         ASSERT_TRUE(canvas) << label;
-        EXPECT_EQ(canvas->Integer("width"), width) << label;
-        EXPECT_EQ(canvas->Integer("height"), height) << label;
-        const JsonValue& body = *canvas->Items("items").at(0).Items("items").at(0).Find("body");
-        EXPECT_EQ(body.Integer("width"), width) << label;
+        EXPECT_EQ(canvas->at("width"), width) << label;
+        EXPECT_EQ(canvas->at("height"), height) << label;
+        const nlohmann::json& body = canvas->at("items").at(0).at("items").at(0).at("body");
+        EXPECT_EQ(body.at("width"), width) << label;
         CxImage image;
         ASSERT_TRUE(image.Load(pkg + "/daily/2026-12-10/images/" + label + ".jpg", CXIMAGE_FORMAT_JPG)) << label;
         EXPECT_EQ(static_cast<int>(image.GetWidth()), width) << label;
     }
     // An S2 page without preview has an image of its size once the component draws S2
     // pages, and until then a canvas with nothing painted on it.
-    std::optional<JsonValue> before = ParseJson(ReadFile(pkg + "/daily/2026-12-09/manifest.json"));
-    ASSERT_TRUE(before);
-    const JsonValue& painted = before->Items("items").at(0).Items("items").at(0);
-    EXPECT_EQ(painted.Items("items").empty(), !Exists(pkg + "/daily/2026-12-09/images/A1.jpg"));
+    const nlohmann::json before =
+        nlohmann::json::parse(ReadFile(pkg + "/daily/2026-12-09/manifest.json"), nullptr, false);
+    ASSERT_TRUE(before.is_object());
+    const nlohmann::json& painted = before.at("items").at(0).at("items").at(0);
+    EXPECT_EQ(painted.value("items", nlohmann::json::array()).empty(),
+              !Exists(pkg + "/daily/2026-12-09/images/A1.jpg"));
 
     // The placed photo copied, named from the ALTO file.
     EXPECT_EQ(ReadFile(pkg + "/daily/2026-12-10/pictures/A1/photo.jpg"), ReadFile(src + "/daily/2026-12-10/photo.jpg"));
@@ -215,7 +217,7 @@ TEST(CliArchive, AStoppedRunResumedGivesThePackageOfAFreshRun) {
     pid_t gone = fork();
     if (gone == 0) _exit(0);
     waitpid(gone, nullptr, 0);
-    dir.Write("stopped/paper/2026-12-10/images/.p3.jpg.tmp-" + std::to_string(gone), "half an image");
+    dir.Write("stopped/paper/2026-12-10/images/.kestrum-" + std::to_string(gone) + "-half00.tmp", "half an image");
     BatchRun resumed({src, "--out", stopped, "--page-xml", "--resume"}, "archive");
     EXPECT_EQ(resumed.Wait(), 0) << resumed.Stderr();
     EXPECT_EQ(SummaryOf(resumed.Stderr(), "archive"),
@@ -280,7 +282,7 @@ TEST(CliArchive, APageThatFailsLeavesNothingAndItsEditionWhole) {
             << report;
         for (const std::string& file : FilesUnder(pkg)) {
             EXPECT_EQ(file.find("p2"), std::string::npos) << c.name << ": " << file;
-            EXPECT_EQ(file.find(".tmp-"), std::string::npos) << c.name << ": " << file;
+            EXPECT_FALSE(file.ends_with(".tmp")) << c.name << ": " << file;
         }
         EXPECT_EQ(CanvasLabels(pkg + "/paper/2026-12-10/manifest.json"), (std::vector<std::string>{"p1", "p3"}));
         EXPECT_EQ(ReadFile(pkg + "/paper/2026-12-10/mets.xml").find("p2"), std::string::npos);
@@ -317,6 +319,36 @@ TEST(CliArchive, BadUsageAndSourcesThatCannotBeArchivedExit2) {
         EXPECT_EQ(run.exitCode, 2) << c.name;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << ": " << run.err;
     }
+}
+
+// Hostile names and files in the package: a page named in GBK bytes is archived and, on
+// --resume, known as done from its record; a link at a package file is refused, and the
+// file it points to is left as it was.
+TEST(CliArchive, HostileNamesAndLinksInThePackage) {
+    TempDir dir;
+    fs::create_directories(dir.File("src/paper/2026-12-10"));
+    // 中.ps in GBK bytes (a fixture page's own names are written as UTF-8).
+    fs::rename(testing::WritePsExportPage(dir, "src/paper/2026-12-10/p.ps"),
+               dir.File("src/paper/2026-12-10/\xD6\xD0.ps"));
+    const std::string src = dir.File("src"), pkg = dir.File("pkg");
+    testing::RunResult first = RunCli("archive " + src + " --out " + pkg);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    testing::RunResult again = RunCli("archive " + src + " --out " + pkg + " --resume");
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(SummaryOf(again.err, "archive"), "archive: 1 pages, 0 ok, 0 failed, 0 timed out, 0 crashed, 1 skipped");
+    const std::string report = ReadFile(pkg + "/report.jsonl");
+    EXPECT_NE(report.find("2026-12-10/\\\\xd6\\\\xd0.ps\""), std::string::npos) << report;
+    EXPECT_EQ(PackageProblems(pkg), "");
+
+    const std::string mets = pkg + "/paper/2026-12-10/mets.xml";
+    const std::string mine = dir.Write("mine.txt", "the user's own");
+    fs::remove(mets);
+    fs::create_symlink(mine, mets);
+    testing::RunResult linked = RunCli("archive " + src + " --out " + pkg);
+    EXPECT_NE(linked.exitCode, 0);
+    EXPECT_NE(linked.err.find("cannot write " + mets), std::string::npos) << linked.err;
+    EXPECT_EQ(ReadFile(mine), "the user's own");
+    EXPECT_TRUE(fs::is_symlink(mets));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -84,6 +85,8 @@ TEST(CliBatch, ReportsEveryPageAndGoesOnPastTheBadOnes) {
     BatchRun run({in, "--out", out, "--jobs", "2"});
     pid_t worker = run.WorkerOf(in + "/big.s2");
     ASSERT_GT(worker, 0) << run.Stderr();
+    // Half an output under the name the worker writes it under, as if it died writing.
+    dir.Write("out/.kestrum-" + std::to_string(worker) + "-abcdef.tmp", "half");
     kill(worker, SIGKILL);
     EXPECT_EQ(run.Wait(), 1) << run.Stderr();
 
@@ -154,6 +157,12 @@ TEST(CliBatch, ResumeSkipsTheDonePagesAndRunsTheOthersAgain) {
     EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 3) << report;  // the first run's two lines, then b's
     EXPECT_EQ(ReportLines(out)[in + "/b.s2"], OkLine(in + "/b.s2", 0, 0, 7));
 
+    // Resumed again, every page's latest line is ok: nothing runs, the report stays.
+    BatchRun twice({in, "--out", out, "--resume"});
+    EXPECT_EQ(twice.Wait(), 0) << twice.Stderr();
+    EXPECT_EQ(SummaryOf(twice.Stderr()), "batch: 2 pages, 0 ok, 0 failed, 0 timed out, 0 crashed, 2 skipped");
+    EXPECT_EQ(ReadFile(out + "/report.jsonl"), report);
+
     // Without --resume every page runs again, into a new report.
     BatchRun again({in, "--out", out});
     EXPECT_EQ(again.Wait(), 0);
@@ -166,12 +175,14 @@ TEST(CliBatch, APagePastItsTimeIsStopped) {
     TempDir dir;
     const std::string page = dir.Write("big.s2", LargeS2Page(kBusyPageWords));
     const std::string out = dir.File("out");
+    const auto started = std::chrono::steady_clock::now();
     BatchRun run({page, "--out", out, "--timeout", "1"});
     // A worker held still stands for a page that never ends.
     pid_t worker = run.WorkerOf(page);
     ASSERT_GT(worker, 0) << run.Stderr();
     kill(worker, SIGSTOP);
     EXPECT_EQ(run.Wait(), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << "given up after its second";
     EXPECT_EQ(ReportLines(out)[page], NotOkLine(page, "timeout", "timed out after 1 s"));
     EXPECT_EQ(FilesUnder(out), std::vector<std::string>{"report.jsonl"});
 }
@@ -194,6 +205,111 @@ TEST(CliBatch, AnInterruptedBatchLeavesOnlyWholeFiles) {
         EXPECT_EQ(ReadFile(out + "/" + file), RunCli("dump " + in + "/" + file.substr(0, file.size() - 5)).out) << file;
     }
     EXPECT_TRUE(report.empty() || report.back() == '\n') << report;
+}
+
+// Each page has an output of its own: two pages that would write one are refused before
+// anything runs; the same page reached twice runs once.
+TEST(CliBatch, PagesThatWouldShareAnOutputAreRefused) {
+    TempDir dir;
+    fs::create_directories(dir.File("A"));
+    fs::create_directories(dir.File("C"));
+    testing::WritePsExportPage(dir, "A/p1.ps");
+    fs::rename(testing::WriteS2ExportPage(dir), dir.File("C/p1.ps"));
+    testing::RunResult refused = RunCli("batch " + dir.File("A") + " " + dir.File("C") + " --out " + dir.File("out"));
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.err, "kestrum: " + dir.File("A") + "/p1.ps and " + dir.File("C") +
+                               "/p1.ps would write the same output (p1.ps); run them into different --out folders\n");
+    EXPECT_FALSE(fs::exists(dir.File("out")));
+
+    BatchRun once({dir.File("A"), dir.File("C/../A"), "--out", dir.File("out")});
+    EXPECT_EQ(once.Wait(), 0) << once.Stderr();
+    EXPECT_EQ(SummaryOf(once.Stderr()), "batch: 1 pages, 1 ok, 0 failed, 0 timed out, 0 crashed, 0 skipped");
+}
+
+// A page that fails keeps no output of an earlier run (its file and the copies of its
+// previews), and nothing else of the folder goes with it.
+TEST(CliBatch, AFailedPageLosesItsEarlierOutputAndOnlyThat) {
+    TempDir dir;
+    const std::string in = dir.File("in"), out = dir.File("out");
+    fs::create_directories(in);
+    fs::create_directories(out);
+    testing::WritePsExportPage(dir, "in/good.ps");
+    dir.Write("in/bad.ps", "not a page");
+    const std::string earlier[] = {"bad.ps.json", "bad.ps.picture-1.jpg", "bad.ps.picture-12.jpg"};
+    for (const std::string& name : earlier) dir.Write("out/" + name, "an earlier run's");
+    dir.Write("out/bad.ps.notes", "the user's");
+    dir.Write("out/bad.ps.picture-x.jpg", "the user's");
+    BatchRun run({in, "--out", out});
+    EXPECT_EQ(run.Wait(), 1);
+    EXPECT_EQ(FilesUnder(out),
+              (std::vector<std::string>{"bad.ps.notes", "bad.ps.picture-x.jpg", "good.ps.json", "report.jsonl"}));
+}
+
+// A report cut inside a line (a full disk, a killed run) is cut back to its whole lines
+// when resumed, so that the next line starts a line of its own.
+TEST(CliBatch, ResumeRepairsAHalfWrittenLine) {
+    TempDir dir;
+    const std::string in = dir.File("in"), out = dir.File("out");
+    fs::create_directories(in);
+    testing::WritePsExportPage(dir, "in/a.ps");
+    dir.Write("in/b.s2", "junk");
+    BatchRun first({in, "--out", out});
+    ASSERT_EQ(first.Wait(), 1);
+    const std::string whole = ReadFile(out + "/report.jsonl");
+    dir.Write("out/report.jsonl", whole + "{\"file\":\"" + in + "/b.s2\",\"status\":\"o");
+    BatchRun resumed({in, "--out", out, "--resume"});
+    EXPECT_EQ(resumed.Wait(), 1);
+    const std::string report = ReadFile(out + "/report.jsonl");
+    ASSERT_EQ(report.rfind(whole, 0), 0u) << report;
+    EXPECT_EQ(report.substr(whole.size()).rfind("{\"file\":\"" + in + "/b.s2\",\"status\":\"failed\"", 0), 0u)
+        << report;
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 3);
+}
+
+// One run at a time writes into one --out: a second is refused while the first runs, and
+// the first's report is whole.
+TEST(CliBatch, OneRunAtATimePerOutputFolder) {
+    TempDir dir;
+    const std::string page = dir.Write("big.s2", LargeS2Page(kBusyPageWords));
+    const std::string out = dir.File("out");
+    BatchRun first({page, "--out", out});
+    ASSERT_GT(first.WorkerOf(page), 0) << first.Stderr();
+    testing::RunResult second = RunCli("batch " + page + " --out " + out);
+    EXPECT_EQ(second.exitCode, 2);
+    EXPECT_EQ(second.err, "kestrum: another run is writing " + out + "/report.jsonl\n");
+    EXPECT_EQ(first.Wait(), 0) << first.Stderr();
+    EXPECT_EQ(ReportLines(out)[page].rfind("{\"file\":\"" + page + "\",\"status\":\"ok\",", 0), 0u);
+}
+
+// Names are whatever bytes the disk holds: pages named in GBK open; the report writes
+// every name as valid UTF-8 (bytes that are not as "\\xHH"), whole even with a line
+// break in it; the terminal sees no control character of a name.
+TEST(CliBatch, AnyNameOpensAndIsWrittenAsText) {
+    TempDir dir;
+    const std::string in = dir.File("in"), out = dir.File("out");
+    fs::create_directories(in);
+    const std::string gbk = "\xD6\xD0\xCE\xC4.ps";       // 中文 in GBK: no UTF-8
+    const std::string alsoUtf8 = "\xCD\xBC\xC6\xAC.ps";  // 图片 in GBK, two UTF-8 characters too
+    const std::string control = "a\nb\x1B[31m.s2";       // a line break and a terminal escape
+    // Named by their bytes (the fixture writer would take a name as GBK text).
+    fs::rename(testing::WritePsExportPage(dir, "in/a.ps"), in + "/" + gbk);
+    fs::rename(testing::WritePsExportPage(dir, "in/b.ps"), in + "/" + alsoUtf8);
+    dir.Write("in/" + control, "junk");
+    BatchRun run({in, "--out", out});
+    EXPECT_EQ(run.Wait(), 1);
+    const std::string report = ReadFile(out + "/report.jsonl");
+    EXPECT_NE(report.find("{\"file\":\"" + in + "/\\\\xd6\\\\xd0\\\\xce\\\\xc4.ps\",\"status\":\"ok\",\"blocks\":0"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("{\"file\":\"" + in + "/\xCD\xBC\xC6\xAC.ps\",\"status\":\"ok\",\"blocks\":0"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("\"error\":\"cannot open " + in + "/a\\nb\\u001b[31m.s2 as a page\"}"), std::string::npos)
+        << report;
+    EXPECT_TRUE(fs::exists(out + "/" + gbk + ".json"));
+    EXPECT_EQ(run.Stderr().find('\x1B'), std::string::npos) << run.Stderr();
+    EXPECT_NE(run.Stderr().find("failed " + in + "/a\\x0ab\\x1b[31m.s2"), std::string::npos) << run.Stderr();
+    EXPECT_EQ(RunCli("dump '" + in + "/" + gbk + "'").exitCode, 0);
 }
 
 TEST(CliBatch, BadUsageAndAnUnusableOutputFolderExit2) {

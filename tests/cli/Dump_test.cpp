@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kestrum {
 namespace {
@@ -63,10 +65,54 @@ TEST(CliDump, ExitCodes) {
         {"METS without an ALTO file", "dump x.ps --format alto --mets m.xml", 1},
         {"render without output", "render x.ps", 1},
         {"unwritable output", "dump " + page + " -o " + dir.File("none/out.json"), 2},
+        {"missing page image", "dump " + page + " --page-image " + dir.File("absent.jpg"), 2},
         {"help", "--help", 0},
         {"help of a command", "render --help", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(RunCli(c.arguments).exitCode, c.exitCode) << c.name;
+}
+
+// A bounding box of no finite size, or beyond 200 inches a side, fails the page in
+// every command: nothing is exported with coordinates worked out from it.
+TEST(CliDump, APageOfNoUsableSizeFailsInEveryCommand) {
+    TempDir dir;
+    const std::string preview = dir.Write("preview.jpg", "");
+    for (const char* size : {"nan", "inf", "1e25", "-1e25", "14401"}) {
+        testing::PsPageWriter page;
+        page.boundingBox(0, 0, 595, 842).box(0, 0, 10, 10);
+        std::string bytes = page.bytes();
+        const std::string box = "%%BoundingBox: 0 0 595 842";
+        bytes.replace(bytes.find(box), box.size(), std::string("%%BoundingBox: 0 0 ") + size + " 842");
+        const std::string file = dir.Write(std::string("page-") + size + ".ps", bytes);
+        for (const std::string& command :
+             {"dump " + file, "render " + file + " " + dir.File("o.jpg"), "view " + file + " " + dir.File("o.html"),
+              "dib " + file + " " + dir.File("o.bmp") + " --page-image " + preview}) {
+            RunResult r = RunCli(command);
+            EXPECT_EQ(r.exitCode, 2) << command;
+            EXPECT_EQ(r.err, "kestrum: cannot read the page of " + file + "\n") << command;
+        }
+    }
+}
+
+// A page that cannot be opened says why, as the system does.
+TEST(CliDump, APageThatCannotBeOpenedSaysWhy) {
+    if (geteuid() == 0) GTEST_SKIP() << "the superuser opens every file";
+    TempDir dir;
+    std::string page = dir.Write("p.s2", S2Writer().ShortHeader(1, 2).Data());
+    chmod(page.c_str(), 0);
+    RunResult r = RunCli("dump " + page);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "kestrum: cannot open " + page + ": Permission denied\n");
+}
+
+// The view draws its page image in the temporary folder the environment names.
+TEST(CliView, DrawsInTheTemporaryFolderNamed) {
+    TempDir dir;
+    std::string page = dir.Write("p.s2", S2Writer().ShortHeader(100, 200).Data());
+    RunResult r = testing::RunShell("TMPDIR=" + dir.File("none") + " " + KESTRUM_CLI_PATH + " view " + page + " " +
+                                    dir.File("p.html"));
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "kestrum: cannot make a temporary file in " + dir.File("none") + "\n");
 }
 
 // KESTRUM_DEBUG=ps tells, on stderr, which handler took each body line and where it

@@ -192,6 +192,12 @@ TEST(CliExport, SpecialCharactersInNamesStayWellFormed) {
         EXPECT_EQ(RunShell("xmllint --noout '" + file + "'").exitCode, 0) << format;
         EXPECT_NE(r.out.find("a&amp;b&lt;c]]&gt;"), std::string::npos) << format;
     }
+    // The METS file names its ALTO file by a URI reference: "#", "?", "%" and spaces are
+    // no part of a name there unless percent-encoded.
+    const std::string alto = dir.File("we#ird %2 ?.alto.xml");
+    ASSERT_EQ(RunCli("dump '" + page + "' --format alto -o '" + alto + "' --mets " + dir.File("m.xml")).exitCode, 0);
+    EXPECT_EQ(XPath(dir.File("m.xml"), "string(//*[local-name()='FLocat']/@*[local-name()='href'])"),
+              "we%23ird%20%252%20%3F.alto.xml");
 }
 
 // A PostScript page's articles come from its blocks' article numbers. The stories are

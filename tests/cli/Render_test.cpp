@@ -63,7 +63,7 @@ TEST(CliRender, FailuresSayWhy) {
     std::string s2 = testing::WriteS2ExportPage(dir);
     std::string junk = dir.Write("junk.jpg", "not an image");
     testing::PsPageWriter hugePage;
-    hugePage.boundingBox(0, 0, 1e6, 1e6);
+    hugePage.boundingBox(0, 0, 14000, 14000);  // within the page size limit, beyond the bitmap's
     std::string huge = dir.Write("huge.ps", hugePage.bytes());
     std::filesystem::create_directory(dir.File("pages.ps"));
     testing::S2Writer narrowPage;
@@ -72,7 +72,7 @@ TEST(CliRender, FailuresSayWhy) {
     const FailureCase cases[] = {
         {"S2 page too narrow for a pixel", narrow + " " + dir.File("a.jpg"), "kestrum: cannot draw " + narrow + "\n"},
         {"unwritable output", ps + " " + dir.File("no/such/folder.jpg"),
-         "kestrum: cannot write " + dir.File("no/such/folder.jpg") + "\n"},
+         "kestrum: cannot write " + dir.File("no/such/folder.jpg") + ": No such file or directory\n"},
         {"preview that is no image", s2 + " " + dir.File("b.jpg") + " --page-image " + junk,
          "kestrum: cannot draw " + s2 + ": the page image " + junk + " cannot be read\n"},
         {"page too large to draw", huge + " " + dir.File("d.jpg"), "kestrum: cannot draw " + huge + "\n"},

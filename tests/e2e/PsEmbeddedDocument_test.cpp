@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <unistd.h>
+
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -81,7 +85,7 @@ TEST(E2ePsEmbedded, PictureWithPreviewInTheProofAndATemporaryFolderLeftAlone) {
     BSTR b = nullptr;
     ASSERT_EQ(pics[0]->GetImagePath(&b), S_OK);
     const std::string preview = TakeBstr(b);
-    EXPECT_EQ(preview.rfind(temp.Path() + "logo-", 0), 0u) << preview;
+    EXPECT_EQ(preview.rfind(temp.Path() + "kestrum-" + std::to_string(getpid()) + "/logo-", 0), 0u) << preview;
     EXPECT_EQ(pics[0]->GetImageWidth(), 144);
     // The preview shows the document's box where the document has it (pixels 28..114 x 14..56).
     EXPECT_TRUE(IsRed(PixelOf(preview, 72, 36)));
@@ -105,7 +109,8 @@ TEST(E2ePsEmbedded, PictureWithPreviewInTheProofAndATemporaryFolderLeftAlone) {
 }
 
 // Exports of one page stay the same from run to run: its previews take the same names
-// each time, unless such a name is held by another open page or by a file not ours.
+// (in the process's own folder) each time, unless such a name is held by another open
+// page or by a file not ours.
 TEST(E2ePsEmbedded, PreviewNamesRepeatAcrossRunsAndNeverTakeAHeldName) {
     TempDir temp;
     const ScopedTmpdir tmpdir(temp.Path());
@@ -145,6 +150,8 @@ TEST(E2ePsEmbedded, PreviewNamesRepeatAcrossRunsAndNeverTakeAHeldName) {
     close(alongside);
     close(again);
 
+    // A file already there under the name (the process's folder goes with its last file).
+    std::filesystem::create_directory(name.substr(0, name.find_last_of('/')));
     temp.Write(name.substr(temp.Path().size()), "not ours");
     IDataAdaptor* blocked = open();
     EXPECT_NE(previewOf(blocked), name);

@@ -103,7 +103,7 @@ TEST(E2ePs, BodyTextReachesTheHostWithItsFontPlaceAndHtml) {
     const std::string face = MapFontName("JBHGSS");
 
     EXPECT_EQ(Text(body), std::string(kIndent) + kAhA);
-    EXPECT_EQ(Html(body), "<p>" + FontTag(face, 920) + " <![CDATA[" + kAhA + "]]></font></p>");
+    EXPECT_EQ(Html(body), "<p>" + FontTag(face, 920) + " " + kAhA + "</font></p>");
     EXPECT_EQ(FontName(body), face);
     EXPECT_EQ(body.GetFontSize(), 920.0);
     EXPECT_EQ(body.GetKind(), 3);
@@ -133,8 +133,7 @@ TEST(E2ePs, TitleLinesComeOutAsOneTitleBehindTheBody) {
     EXPECT_EQ(title.GetKind(), 2);
     EXPECT_EQ(Text(title), "\xB1\xEA\xCC\xE2\xD2\xBB\xD0\xD0");
     const std::string tag = FontTag(MapFontName("JBHGSS"), 2000);
-    EXPECT_EQ(Html(title), "<p>" + tag + " <![CDATA[\xB1\xEA\xCC\xE2]]></font></p>" + "<p>" + tag +
-                               " <![CDATA[\xD2\xBB\xD0\xD0]]></font></p>");
+    EXPECT_EQ(Html(title), "<p>" + tag + " \xB1\xEA\xCC\xE2</font></p>" + "<p>" + tag + " \xD2\xBB\xD0\xD0</font></p>");
     EXPECT_EQ(title.GetFontSize(), 2000.0);
     EXPECT_EQ(title.GetLevel(), 0);
     EXPECT_EQ(title.GetID(), 1);  // the later line

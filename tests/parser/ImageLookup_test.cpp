@@ -140,10 +140,25 @@ TEST(Lookup, LinkCyclesAndALoneStarEnd) {
     ASSERT_TRUE(r.SearchImageFolder("pic.jpg", "*" + tree.Root() + "root/", out));
     EXPECT_TRUE(out == inside || out == tree.Root() + "root/back/pic.jpg") << out;
 
-    // "*;" leaves "*" and a separator: that would be the whole file system.
-    for (const char* folder : {"*", "*/", "*\\"}) EXPECT_FALSE(r.SearchImageFolder("pic.jpg", folder, out)) << folder;
+    // "*;" leaves "*" and a separator: that would be the whole file system, as would any
+    // other spelling of the root.
+    for (const char* folder : {"*", "*/", "*\\", "*/.", "*//", "*/tmp/..", "*\\."})
+        EXPECT_FALSE(r.SearchImageFolder("pic.jpg", folder, out)) << folder;
     r.SetImageFolders("*;");
     EXPECT_FALSE(r.FindImageFile("pic.jpg", out));
+}
+
+// A name copied from Windows whose GBK bytes happen to be UTF-8 as well (图片 is
+// CD BC C6 AC, also the two characters U+037C U+01AC) is found under the page's GBK name.
+TEST(Lookup, AGbkNameThatIsAlsoUtf8IsFound) {
+    Tree tree;
+    const std::string onDisk = tree.Add("pics/\xCD\xBC\xC6\xAC.tif");
+    Reader r;
+    std::string out;
+    ASSERT_TRUE(r.SearchImageFolder("\xCD\xBC\xC6\xAC.tif", tree.Root() + "pics", out));
+    EXPECT_EQ(out, onDisk);
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(out, bytes));
 }
 
 // While a page loads, the folders are read once: the lookups see the folders as they

@@ -151,36 +151,5 @@ TEST(PlatformCodePage, UnknownCodePageLeavesTheSettingAlone) {
     other.join();
 }
 
-TEST(PlatformCodePage, Utf8AndUtf16) {
-    struct Case {
-        std::string utf8;
-        std::u16string wide;
-    };
-    const Case valid[] = {
-        {"a\xC3\xA9\xE5\xAE\x8B\xF0\x9F\x98\x80", u"a\u00E9宋\U0001F600"},
-        {"", u""},
-    };
-    for (const auto& c : valid) {
-        EXPECT_EQ(Utf8ToUtf16(c.utf8), c.wide);
-        EXPECT_EQ(Utf16ToUtf8(c.wide), c.utf8);
-    }
-    const Case brokenUtf8[] = {
-        {"a\xE5\xAE", u"a\uFFFD\uFFFD"},  // cut off
-        {"\xC0\xAF"
-         "b",
-         u"\uFFFD\uFFFDb"},                                 // overlong '/'
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // encoded surrogate
-        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
-        {"\x80z", u"\uFFFDz"},
-    };
-    for (const auto& c : brokenUtf8) {
-        SCOPED_TRACE(c.utf8);
-        EXPECT_EQ(Utf8ToUtf16(c.utf8), c.wide);
-    }
-    EXPECT_EQ(Utf16ToUtf8(std::u16string{u'a', 0xD800, u'b', 0xDC00}),
-              "a\xEF\xBF\xBD"
-              "b\xEF\xBF\xBD");
-}
-
 }  // namespace
 }  // namespace kestrum

@@ -65,6 +65,23 @@ TEST(PlatformFiles, NamesThatAreNotUtf8ListAndReopen) {
     EXPECT_EQ(::access((gbkOnDisk + "/\xE4\xB8\xAD.txt").c_str(), F_OK), 0);  // and it is UTF-8 on disk
 }
 
+// Bytes that are no text in any code page (a host escapes them as U+DC80 to U+DCFF)
+// reach the file system as they are, in a folder of such a name as well.
+TEST(PlatformFiles, NamesOfAnyBytesReopen) {
+    ScratchFolder dir;
+    const std::string folder = dir.Path() + "\xFF\x80";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    FILE* f = std::fopen((folder + "/\xD6\xFF.ps").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("page", f);
+    std::fclose(f);
+    const std::string narrow = WideToNarrow(std::u16string(u"/\xDCFF\xDC80/\xDCD6\xDCFF.ps"));
+    EXPECT_EQ(narrow, "/\xFF\x80/\xD6\xFF.ps");
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(dir.Path().substr(0, dir.Path().size() - 1) + narrow, bytes));
+    EXPECT_EQ(bytes, "page");
+}
+
 TEST(PlatformFiles, WriteReadRemove) {
     ScratchFolder dir;
     ASSERT_FALSE(dir.Path().empty());

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -103,13 +105,15 @@ TEST(PsEmbeddedDocument, PreviewIsANewFileOfOurOwnNamedAfterTheDocument) {
     const CBaseBlock* pic = loaded.Picture();
     ASSERT_NE(pic, nullptr);
     const std::string path = pic->m_strImagePath;  // the block goes at ClearPage
-    EXPECT_EQ(path.rfind(loaded.temp.Dir().Path() + "logo-", 0), 0u) << path;
+    const std::string folder = loaded.temp.Dir().Path() + "kestrum-" + std::to_string(getpid()) + "/";
+    EXPECT_EQ(path.rfind(folder + "logo-", 0), 0u) << path;
     EXPECT_EQ(path.substr(path.size() - 4), ".jpg");
-    EXPECT_EQ(pic->m_strFileName, path.substr(loaded.temp.Dir().Path().size()));
+    EXPECT_EQ(pic->m_strFileName, path.substr(folder.size()));
     EXPECT_NE(loaded.reader.m_arrImages[0]->m_pImage, nullptr);
     EXPECT_TRUE(PathExists(path));
     loaded.reader.ClearPage();
     EXPECT_FALSE(PathExists(path)) << "the preview goes with the page";
+    EXPECT_FALSE(PathExists(folder)) << "and the process's folder with its last file";
 }
 
 // What is cut out of the page decides whether the second reader takes it: the
@@ -152,6 +156,38 @@ TEST(PsEmbeddedDocument, WhatIsCutOut) {
         ASSERT_TRUE(ListDirectory(loaded.temp.Dir().Path(), entries));
         EXPECT_EQ(entries.size(), 3u + (c.preview ? 1 : 0)) << c.name;  // ".", "..", page.ps
     }
+}
+
+// A document's name as long as a line can hold costs nothing but the name: that picture
+// and what follows it on the page read as for any other name.
+TEST(PsEmbeddedDocument, ALongNameCostsOnlyItsName) {
+    for (size_t length : {size_t{200}, size_t{230}, size_t{240}, size_t{1500}}) {
+        const std::string name = "D:\\EPS\\" + std::string(length - 11, 'n') + ".eps";
+        PsPageWriter page;
+        page.embeddedDocument(name, 37100, 37100, 7420, 3710, RedBoxDocument());
+        page.box(100, 100, 200, 200);
+        Loaded loaded(page);
+        const CBaseBlock* pic = loaded.Picture();
+        ASSERT_NE(pic, nullptr) << length;
+        EXPECT_EQ(pic->m_rcBound, MakeRect(33390, 35245, 40810, 38955)) << length;
+        EXPECT_EQ(pic->m_strImagePath.substr(pic->m_strImagePath.size() - 4), ".jpg") << length;
+        EXPECT_EQ(loaded.reader.m_arrBlocks.size(), 2u) << length;
+    }
+}
+
+// Our files' names keep only the ASCII of a document's name: one of bytes that are no
+// GBK still has its preview, and leaves nothing behind.
+TEST(PsEmbeddedDocument, ANameOfAnyBytesLeavesNothingBehind) {
+    PsPageWriter page;
+    page.embeddedDocument("D:\\EPS\\\xFF\x80\xFE.eps", 37100, 37100, 7420, 3710, RedBoxDocument());
+    Loaded loaded(page);
+    const CBaseBlock* pic = loaded.Picture();
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->m_strImagePath.substr(pic->m_strImagePath.size() - 4), ".jpg");
+    loaded.reader.ClearPage();
+    std::vector<DirEntry> entries;
+    ASSERT_TRUE(ListDirectory(loaded.temp.Dir().Path(), entries));
+    EXPECT_EQ(entries.size(), 3u);  // ".", "..", page.ps
 }
 
 TEST(PsEmbeddedDocument, WithoutBeginEpsfTheRestOfThePageIsTheFrameSearch) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -54,6 +56,27 @@ TEST_F(PsDriver, PageWithoutBoundingBoxStaysEmptyAndKeepsItsPageInformation) {
     EXPECT_TRUE(Parse(sized));
     EXPECT_EQ(reader_.m_arrBlocks.size(), 1u);
     EXPECT_EQ(reader_.m_pPageInfo->m_dImageHeight, 0.0);  // a preview that does not load
+}
+
+// A bounding box whose size is no finite number or beyond 200 inches a side (14 400
+// points) counts as none, and the page is reported as not read.
+TEST_F(PsDriver, ABoundingBoxBeyondTheLimitsLeavesThePageEmptyAndRefused) {
+    const struct {
+        double width, height;
+        bool read;
+    } cases[] = {
+        {14400, 14400, true},  // the largest page
+        {14400.5, 842, false}, {595, 1e25, false}, {-1e25, 842, false}, {595, INFINITY, false}, {NAN, 842, false},
+    };
+    for (const auto& c : cases) {
+        PsPageWriter page;
+        page.boundingBox(0, 0, c.width, c.height).box(0, 0, 10, 10);
+        EXPECT_TRUE(reader_.Open(dir_.Write("page.ps", page.bytes())));
+        EXPECT_EQ(reader_.LoadPage(), c.read) << c.width << " x " << c.height;
+        EXPECT_EQ(reader_.m_arrBlocks.size(), c.read ? 1u : 0u) << c.width << " x " << c.height;
+        EXPECT_EQ(reader_.m_pPageInfo->m_dWidth, c.read ? c.width * 7420 / 72 : 0.0) << c.width;
+        reader_.ClearPage();
+    }
 }
 
 // Someone else cuts the page file short between Open and LoadPage: the page reads

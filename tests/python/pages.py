@@ -1,7 +1,9 @@
 """The pages the Python tests read, written by the example writer, and the command-line
 host to compare with."""
 
+import json
 import os
+import re
 import shlex
 import subprocess
 import tempfile
@@ -33,6 +35,12 @@ def settings_of(options):
         key = word[2:].replace("-", "_")
         settings[key] = True if key in ("group", "resource_lookup") else next(words)
     return settings
+
+
+def process_free(document):
+    """The document as JSON text with the process id of the reading process's own folder,
+    where previews of embedded documents lie while the page is open, left out."""
+    return re.sub(r"/kestrum-\d+/", "/kestrum-PID/", json.dumps(document))
 
 
 def cli(*arguments):

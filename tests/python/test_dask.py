@@ -16,7 +16,7 @@ import uuid
 import kestrum
 import kestrum.dask
 
-from pages import CLI, cli, write_examples
+from pages import CLI, cli, process_free, write_examples
 
 
 def processes_marked(marker):
@@ -141,6 +141,39 @@ class DaskRunTest(unittest.TestCase):
                 del ran["report.jsonl"], batched["report.jsonl"]
                 self.assertEqual(ran, batched)
 
+    def test_resume_goes_by_each_pages_latest_line(self):
+        os.makedirs("again")
+        shutil.copy(self.front, "again/a.ps")
+        with open("again/b.s2", "wb") as f:
+            f.write(b"junk")
+        runs = [("", 1, b"2 pages, 1 ok, 1 failed, 0 timed out, 0 crashed, 0 skipped"),
+                ("fix b.s2", 0, b"2 pages, 1 ok, 0 failed, 0 timed out, 0 crashed, 1 skipped"),
+                ("", 0, b"2 pages, 0 ok, 0 failed, 0 timed out, 0 crashed, 2 skipped")]
+        for step, (change, code, summary) in enumerate(runs):
+            with self.subTest(step=step):
+                if change:
+                    shutil.copy("archive/jiangcheng-daily-s2/2026-12-10/A01.s2", "again/b.s2")
+                run = run_dask(self, "--out", "again-out", *(["--resume"] if step else []), "again")
+                self.assertEqual(run.returncode, code, run.stderr)
+                self.assertIn(b"batch: " + summary + b" in ", run.stderr)
+        statuses = {}
+        with open("again-out/report.jsonl", "rb") as report:
+            for line in report:
+                entry = json.loads(line)
+                statuses.setdefault(entry["file"], []).append(entry["status"])
+        self.assertEqual(statuses, {"again/a.ps": ["ok"], "again/b.s2": ["failed", "ok"]})
+
+    def test_pages_that_would_share_an_output_are_refused(self):
+        os.makedirs("other/1987")
+        shutil.copy(self.front, "other/1987/broken.ps")
+        run = subprocess.run([sys.executable, "-m", "kestrum.dask", "local", "--out", "shared-out", "archive/1987",
+                              "other/1987"], capture_output=True)
+        self.assertEqual(run.returncode, 2)
+        self.assertEqual(run.stderr, b"kestrum: archive/1987/broken.ps and other/1987/broken.ps would "
+                                     b"write the same output (broken.ps); run them into different --out "
+                                     b"folders\n")
+        self.assertFalse(os.path.exists("shared-out"))
+
     def test_pages_bag_holds_the_documents(self):
         from distributed import Client, LocalCluster
 
@@ -148,7 +181,8 @@ class DaskRunTest(unittest.TestCase):
         with LocalCluster(n_workers=2, threads_per_worker=1, host="127.0.0.1", dashboard_address=None) as cluster, \
                 Client(cluster):
             documents = kestrum.dask.read_pages(pages, group=True).compute()
-        self.assertEqual(documents, [kestrum.read(page, group=True) for page in pages])
+        self.assertEqual([process_free(document) for document in documents],
+                         [process_free(kestrum.read(page, group=True)) for page in pages])
 
 
 def package_of(folder):

@@ -10,7 +10,7 @@ import unittest
 
 import kestrum
 
-from pages import ExampleFolder, cli, settings_of
+from pages import ExampleFolder, cli, process_free, settings_of
 
 
 class ModuleTest(unittest.TestCase):
@@ -33,7 +33,8 @@ class ModuleTest(unittest.TestCase):
                 dumped = cli("dump", page, *options)
                 self.assertEqual(dumped.returncode, 0, dumped.stderr)
                 # Parsed from the text, so that numbers must read back to the same double.
-                self.assertEqual(kestrum.read(page, **settings_of(options)), json.loads(dumped.stdout))
+                self.assertEqual(process_free(kestrum.read(page, **settings_of(options))),
+                                 process_free(json.loads(dumped.stdout)))
 
     def test_exports_are_the_dumped_files(self):
         for page, options in self.examples.pages:
@@ -47,7 +48,9 @@ class ModuleTest(unittest.TestCase):
                     dumped = cli("dump", page, *options, "--format", format, "-o", expected, *mets_option)
                     self.assertEqual(dumped.returncode, 0, dumped.stderr)
                     kestrum.export(page, format, got, mets=got_mets, **settings_of(options))
-                    self.assertEqual(read_bytes(got), read_bytes(expected))
+                    # A JSON file names the copies of its previews beside it by their names.
+                    self.assertEqual(read_bytes(got), read_bytes(expected).replace(
+                        f"{name}.cli.picture-".encode(), f"{name}.picture-".encode()))
                     if expected_mets:
                         # The METS file names its ALTO file, whose names differ here.
                         self.assertEqual(read_bytes(got_mets), read_bytes(expected_mets).replace(
@@ -105,6 +108,81 @@ class ModuleTest(unittest.TestCase):
         with self.assertRaises(ValueError):
             kestrum.export(page, "page", self.out_file("x.xml"), mets=self.out_file("x.mets"))
 
+    def test_any_name_on_disk_opens(self):
+        page = next(p for p, _ in self.examples.pages if p.endswith(".ps"))
+        with open(page, "rb") as f:
+            content = f.read()
+        expected = kestrum.read(page)["textBlocks"]
+        # GBK bytes from Windows (one not UTF-8, one UTF-8 by chance), and Latin-1 bytes,
+        # a GBK lead byte before the dot among them; the page's title is its name read as GBK.
+        names = [(b"\xd6\xd0\xce\xc4.ps", "中文"), (b"\xcd\xbc\xc6\xac.ps", "图片"), (b"caf\xe9.ps", "caf\ufffd")]
+        for name, title in names:
+            path = os.path.join(os.fsencode(self.out.name), name)
+            with open(path, "wb") as f:
+                f.write(content)
+            for given in (path, os.fsdecode(path)):
+                with self.subTest(name=name, given=type(given).__name__):
+                    document = kestrum.read(given)
+                    # The document names the page as text: its bytes that are no UTF-8 escaped.
+                    self.assertEqual(document["file"], kestrum._kestrum.escaped_name(path))
+                    self.assertEqual(document["page"]["title"], title)
+                    self.assertEqual(document["textBlocks"], expected)
+
+    def test_flags_take_true_or_false_only(self):
+        page = self.examples.pages[0][0]
+        for value in ("no", 0, None):
+            with self.subTest(value=value), self.assertRaises(TypeError):
+                kestrum.read(page, group=value)
+
+    def test_outputs_are_never_inputs_and_never_written_through_links(self):
+        page = next(p for p, _ in self.examples.pages if p.endswith(".ps"))
+        preview = self.out_file("preview.jpg")
+        kestrum.render(page, preview)
+        kept = self.out_file("kept.txt")
+        with open(kept, "wb") as f:
+            f.write(b"the file a link names")
+        link = self.out_file("link.json")
+        os.symlink(kept, link)
+        cases = [
+            ("render over its preview", lambda: kestrum.render(page, preview, page_image=preview),
+             f"refusing to write {preview}: it is the page image ({preview})"),
+            ("export over its page", lambda: kestrum.export(page, "json", page),
+             f"refusing to write {page}: it is the page ({page})"),
+            ("export through a link", lambda: kestrum.export(page, "json", link),
+             f"cannot write {link}: it is a symbolic link (remove it, or name the file it points to)"),
+        ]
+        before = [read_bytes(path) for path in (page, preview, kept)]
+        for name, call, message in cases:
+            with self.subTest(case=name):
+                with self.assertRaises(kestrum.Error) as raised:
+                    call()
+                self.assertEqual(str(raised.exception), message)
+                self.assertEqual([read_bytes(path) for path in (page, preview, kept)], before)
+        self.assertTrue(os.path.islink(link))
+
+    def test_threads_writing_one_output_each_write_it_whole(self):
+        page, options = next((p, o) for p, o in self.examples.pages if p.endswith(".s2"))
+        out = self.out_file("shared.alto.xml")
+        alone = self.out_file("alone.alto.xml")
+        kestrum.export(page, "alto", alone, **settings_of(options))
+        errors = []
+
+        def write():
+            try:
+                for _ in range(5):
+                    kestrum.export(page, "alto", out, **settings_of(options))
+            except kestrum.Error as error:
+                errors.append(error)
+
+        threads = [threading.Thread(target=write) for _ in range(4)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        self.assertEqual(errors, [])
+        self.assertEqual(read_bytes(out), read_bytes(alone))
+        self.assertEqual([name for name in os.listdir(self.out.name) if name.startswith(".kestrum-")], [])
+
     def test_threads_read_as_one_by_one(self):
         broken = self.out_file("broken.ps")
         with open(broken, "wb") as f:
@@ -115,7 +193,7 @@ class ModuleTest(unittest.TestCase):
         # embedded graphic, so the previews' names are left out of the comparison.
         def outcome(page, settings):
             try:
-                return re.sub(r"-[0-9A-Za-z]{6,8}\.jpg", "-*.jpg", json.dumps(kestrum.read(page, **settings)))
+                return re.sub(r"-[0-9A-Za-z]{6,8}\.jpg", "-*.jpg", process_free(kestrum.read(page, **settings)))
             except kestrum.Error as error:
                 return ("error", error.code, str(error))
 

@@ -82,6 +82,15 @@ def table_of_view(path):
     return [counts([PICTURE if role == PICTURE else TEXT for role, g in regions if g == group]) for group in order]
 
 
+def without_paths(value):
+    """The value with every "imagePath" entry left out, however deep."""
+    if isinstance(value, dict):
+        return {k: without_paths(v) for k, v in value.items() if k != "imagePath"}
+    if isinstance(value, list):
+        return [without_paths(v) for v in value]
+    return value
+
+
 class OutputsAgreeTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -123,7 +132,10 @@ class OutputsAgreeTest(unittest.TestCase):
                 whole, alto = table_of_alto(files["alto"], files["mets"])
                 self.assertTrue(whole, "ALTO holds what METS points at")
                 self.assertEqual(alto, tuple(map(sum, zip(*table))), "ALTO")
-                self.assertEqual(kestrum.read(page, **settings)["articles"], doc["articles"], "Python")
+                # A picture's file differs where the page embeds it: dump copies the
+                # embedded document's preview beside its output, read lends its own.
+                self.assertEqual(without_paths(kestrum.read(page, **settings)["articles"]),
+                                 without_paths(doc["articles"]), "Python")
                 listed = (len(doc["textBlocks"]), len(doc["pictures"]), len(doc["articles"]))
                 self.assertEqual((report["blocks"], report["pictures"], report["articles"]), listed, "report")
                 self.assertEqual((blocks, pictures, articles), listed, "Python's counts")

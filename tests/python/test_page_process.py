@@ -21,29 +21,13 @@ class PageProcessTest(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory(prefix="kestrum-page-process-")
         self.addCleanup(self.folder.cleanup)
-        # A page process is forked at its thread's first page: each test's work runs in a
-        # thread of its own, so that its process reads pages with the stand-in below.
-        patch = mock.patch.object(kestrum, "dump", self.dump)
+        # The page processes run the stand-in reader of stub_page_server.
+        patch = mock.patch.object(kestrum.page_process, "SERVER", "stub_page_server")
         patch.start()
         self.addCleanup(patch.stop)
 
     def out(self, name):
         return os.path.join(self.folder.name, name + ".json")
-
-    def dump(self, file, format, **settings):
-        """Stands in for the reader in a page process: a page does what its name says; a
-        page read gives the reading process's pid."""
-        name = os.path.basename(file)
-        if name == "crash.ps":
-            # Half an output under the name that this process writes it under.
-            with open(kestrum._temporary_name(self.out(name), os.getpid()), "wb") as half:
-                half.write(b"half")
-            os.kill(os.getpid(), signal.SIGSEGV)
-        elif name == "leave.ps":
-            os._exit(7)
-        elif name == "hold.ps":
-            time.sleep(30)
-        return str(os.getpid()).encode(), len(name), 2, 3
 
     def run_pages(self, names, timeout=1):
         return kestrum.dask.run_pages([(name, self.out(name)) for name in names], "json", {}, timeout)
@@ -64,8 +48,11 @@ class PageProcessTest(unittest.TestCase):
         for name in failures:
             with open(self.out(name), "wb") as earlier:
                 earlier.write(b"an earlier run's output")
+        started = time.monotonic()
         with ThreadPoolExecutor(1) as thread:
             outcomes = thread.submit(self.run_pages, names).result()
+        # The held page is given up after its one second, not after a minute.
+        self.assertLess(time.monotonic() - started, 10)
 
         for name, outcome in zip(names, outcomes):
             with self.subTest(page=name):
@@ -75,7 +62,7 @@ class PageProcessTest(unittest.TestCase):
                 self.assertEqual(outcome, {"status": status, "blocks": counts[0], "pictures": counts[1],
                                            "articles": counts[2], "error": error})
         # No output of a failed page, nor half of one.
-        self.assertEqual(sorted(os.listdir(self.folder.name)),
+        self.assertEqual(sorted(name for name in os.listdir(self.folder.name) if not name.endswith(".held")),
                          sorted(name + ".json" for name in names if name not in failures))
         self.assertEqual(self.reader_of("first.ps"), self.reader_of(undecodable))
         readers = [self.reader_of(name) for name in ("first.ps", "after-crash.ps", "after-leave.ps", "after-hold.ps")]
@@ -98,6 +85,9 @@ class PageProcessTest(unittest.TestCase):
             with self.subTest(case=case), ThreadPoolExecutor(1) as thread:
                 [first] = thread.submit(self.run_pages, ["first.ps"]).result()
                 reader = self.reader_of("first.ps")
+                # A fresh interpreter started for the purpose, not a fork of this threaded process.
+                with open(f"/proc/{reader}/cmdline", "rb") as cmdline:
+                    self.assertEqual(cmdline.read().split(b"\0")[1:3], [b"-m", b"stub_page_server"])
                 os.kill(reader, signal.SIGKILL)
                 before_the_next_page(reader)
                 [after] = thread.submit(self.run_pages, ["after.ps"]).result()
@@ -149,27 +139,24 @@ class PageProcessTest(unittest.TestCase):
         self.assertFalse(os.path.exists(f"/proc/{readers[1]}"))
 
     def test_a_page_still_read_as_its_worker_exits_is_killed(self):
-        held = os.path.join(self.folder.name, "held")
+        out = os.path.join(self.folder.name, "hold.ps.json")
         worker = textwrap.dedent("""
             import os, sys, threading, time
-            import kestrum, kestrum.page_process
+            import kestrum.page_process
 
-            def hold(*_, **__):
-                kestrum.write_file(sys.argv[1], str(os.getpid()).encode())
-                time.sleep(30)
-
-            kestrum.dump = hold
-            threading.Thread(target=kestrum.page_process.run_page, args=("hold.ps", sys.argv[1] + ".json", "json",
-                                                                          {}, 60), daemon=True).start()
-            while not os.path.exists(sys.argv[1]):
+            kestrum.page_process.SERVER = "stub_page_server"
+            threading.Thread(target=kestrum.page_process.run_page, args=("hold.ps", sys.argv[1], "json", {}, 60),
+                             daemon=True).start()
+            while not os.path.exists(sys.argv[1] + ".held"):
                 time.sleep(0.01)
+            time.sleep(0.1)  # written whole
         """)
         started = time.monotonic()
-        run = subprocess.run([sys.executable, "-c", worker, held], capture_output=True, timeout=60)
+        run = subprocess.run([sys.executable, "-c", worker, out], capture_output=True, timeout=60)
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertLess(time.monotonic() - started, 20, "the exit waited for the page")
-        with open(held) as reader:
-            self.assertFalse(os.path.exists(f"/proc/{int(reader.read())}"))
+        with open(out + ".held", "rb") as held:
+            self.assertFalse(os.path.exists(f"/proc/{int(held.read())}"))
 
 if __name__ == "__main__":
     unittest.main()

@@ -40,9 +40,7 @@ CBaseBlock Block(int32_t kind, std::initializer_list<St_WordInfo> chars, int32_t
 std::string Tag(const char* font, int size) {
     return std::string("<font face = \"") + font + "\"  size = \"" + std::to_string(size) + "\">";
 }
-std::string Element(const std::string& tag, const std::string& text) {
-    return tag + " <![CDATA[" + text + "]]></font>";
-}
+std::string Element(const std::string& tag, const std::string& text) { return tag + " " + text + "</font>"; }
 
 std::string Build(CBaseBlock& b) { return BuildBlockText(b, {}, {}); }
 
@@ -50,8 +48,7 @@ TEST(BlockText, BodyBlockIsIndentedAndItsHtmlHoldsOneRun) {
     CBaseBlock body = Block(kBlockBody, {At(kZhong, 0), At(kWen, 920)});
     EXPECT_EQ(Build(body), kIndent + "\xD6\xD0\xCE\xC4");
     EXPECT_EQ(body.m_strParaHtml, "<p>" + Element(Tag(kSong, 920), "\xD6\xD0\xCE\xC4") + "</p>");
-    EXPECT_EQ(body.m_strParaHtml,
-              "<p><font face = \"\xCB\xCE\xCC\xE5\"  size = \"920\"> <![CDATA[\xD6\xD0\xCE\xC4]]></font></p>");
+    EXPECT_EQ(body.m_strParaHtml, "<p><font face = \"\xCB\xCE\xCC\xE5\"  size = \"920\"> \xD6\xD0\xCE\xC4</font></p>");
 
     CBaseBlock title = Block(kBlockTitle, {At(kZhong, 0), At(kWen, 920)});
     EXPECT_EQ(Build(title), "\xD6\xD0\xCE\xC4");
@@ -139,16 +136,18 @@ TEST(BlockText, PunctuationAndLatinInAnotherFontJoinTheCurrentRun) {
               "<p>" + Element(Tag(kSong, 920), "\xD6\xD0\xA3\xAC") + Element(Tag(kHei, 920), "\xCE\xC4") + "</p>");
 }
 
-// "]]>" in the text would close the section and let what follows pass as markup; a
-// "]" that is the second byte of a character closes nothing.
-TEST(BlockText, SectionEndsInTheTextSplitTheSection) {
-    CBaseBlock title = Block(kBlockTitle, {At(']', 0), At(']', 920), At('>', 1840), At('<', 2760), At(kZhong, 3680)});
-    EXPECT_EQ(Build(title), "]]><\xD6\xD0");
-    EXPECT_EQ(title.m_strParaHtml, "<p>" + Element(Tag(kSong, 920), "]]]]><![CDATA[><\xD6\xD0") + "</p>");
+// Page text can never become markup, for an HTML parser (a script in the host that
+// shows it) or an XML one: the markup characters are entities, in the text and in a
+// font's name.
+TEST(BlockText, MarkupCharactersInTheTextAreEntities) {
+    CBaseBlock title = Block(kBlockTitle, {At('a', 0), At('>', 920), At('<', 1840), At('&', 2760), At('"', 3680),
+                                           At(kZhong, 4600), At(0x815D, 5520)});
+    EXPECT_EQ(Build(title), "a><&\"\xD6\xD0\x81]");
+    EXPECT_EQ(title.m_strParaHtml, "<p>" + Element(Tag(kSong, 920), "a&gt;&lt;&amp;&quot;\xD6\xD0\x81]") + "</p>");
 
-    CBaseBlock trail = Block(kBlockTitle, {At(0x815D, 0), At(']', 920), At('>', 1840)});
-    EXPECT_EQ(Build(trail), "\x81]]>");
-    EXPECT_EQ(trail.m_strParaHtml, "<p>" + Element(Tag(kSong, 920), "\x81]]>") + "</p>");
+    CBaseBlock font = Block(kBlockTitle, {At(kZhong, 0, 920, "a\"><b")});
+    Build(font);
+    EXPECT_EQ(font.m_strParaHtml, "<p>" + Element(Tag("a&quot;&gt;&lt;b", 920), "\xD6\xD0") + "</p>");
 }
 
 TEST(BlockText, TextOutsideArticlesHasNoHtml) {

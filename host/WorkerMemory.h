@@ -1,0 +1,23 @@
+// How many pages may be read side by side without running the machine out of memory:
+// a documented estimate of what one page's worker needs at its peak, set against the
+// memory the system says is available when the run starts.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// A worker's own share (the program, its libraries and fonts, a small proof) ...
+constexpr uint64_t kWorkerBaseBytes = uint64_t{64} << 20;
+// ... and what reading a page takes beyond it, per byte of the page file: the peak of
+// `kestrum dump` on dense pages is about 30 times the page's size.
+constexpr uint64_t kWorkerBytesPerPageByte = 30;
+
+uint64_t WorkerMemory(uint64_t pageBytes);
+
+// The most workers, up to `wanted` and at least 1, that the largest pages of the run
+// (their sizes in bytes) fit into `available` bytes together; `wanted` when
+// `available` is 0 (unknown).
+unsigned WorkersThatFit(unsigned wanted, std::vector<uint64_t> pageBytes, uint64_t available);
+
+// The memory available for new work (MemAvailable of /proc/meminfo), 0 when unknown.
+uint64_t AvailableMemory();
