@@ -1,23 +1,18 @@
 // The adaptor's article-number extension (IBlockArticles): it answers for the blocks
-// of the loaded page, which it knows by address from an index built when the page
-// loads, so that a pointer the host passes is looked up and never called.
+// of the loaded page, looked up in the adaptor's index of them.
 #pragma once
 
 #include <kestrum/kestrum.h>
 
-#include <unordered_map>
-
 namespace kestrum {
 
-class CParserFile;
-class CPicBlock;
-class CTextBlock;
-class CTextBlockArray;
+class CPageBlocks;
 
 class CBlockArticles final : public IBlockArticles {
 public:
-    // IUnknown calls go to `controlling`, the adaptor's identity.
-    explicit CBlockArticles(IUnknown* controlling) : m_pControlling(controlling) {}
+    // IUnknown calls go to `controlling`, the adaptor's identity; `blocks` is the
+    // adaptor's index, which outlives this object.
+    CBlockArticles(IUnknown* controlling, const CPageBlocks& blocks) : m_pControlling(controlling), m_blocks(blocks) {}
     CBlockArticles(const CBlockArticles&) = delete;
     CBlockArticles& operator=(const CBlockArticles&) = delete;
 
@@ -27,21 +22,9 @@ public:
     HRESULT GetTextBlockArticle(ITextBlock* pBlock, LONG* pArticle) override;
     HRESULT GetPicBlockArticle(IPicBlock* pBlock, LONG* pArticle) override;
 
-    // Every block the reader can hand out for its page: loose blocks, article roles,
-    // pictures, captions, and the parts of composites at any depth.
-    void IndexPage(const CParserFile& reader);
-    // The page's blocks are gone or about to go.
-    void ForgetPage();
-
 private:
-    void IndexLists(const CParserFile& reader);
-    void IndexText(const CTextBlock* block);
-    void IndexTexts(const CTextBlockArray& blocks);
-    void IndexPicture(const CPicBlock* picture);
-
     IUnknown* m_pControlling;
-    std::unordered_map<const ITextBlock*, int32_t> m_textArticles;  // block -> article number
-    std::unordered_map<const IPicBlock*, int32_t> m_picArticles;
+    const CPageBlocks& m_blocks;
 };
 
 }  // namespace kestrum

@@ -45,6 +45,7 @@ private:
         if (riid == IID_IUnknown) return this;
         if (riid == IID_IDataAdaptor) return &m_adaptor;
         if (riid == IID_IBlockArticles) return &m_adaptor.m_blockArticles;
+        if (riid == IID_ITextLines) return &m_adaptor.m_textLines;
         if (riid == IID_IKestrumOptions) return &m_adaptor.m_options;
         return nullptr;
     }
@@ -67,7 +68,10 @@ HRESULT CPSDataAdaptor::Create(IUnknown* outer, REFIID riid, void** ppv) {
 }
 
 CPSDataAdaptor::CPSDataAdaptor(IUnknown* controlling)
-    : m_pControlling(controlling), m_blockArticles(controlling), m_options(controlling) {}
+    : m_pControlling(controlling),
+      m_blockArticles(controlling, m_pageBlocks),
+      m_textLines(controlling, m_pageBlocks),
+      m_options(controlling) {}
 
 CPSDataAdaptor::~CPSDataAdaptor() = default;
 
@@ -111,10 +115,15 @@ CParserFile* CPSDataAdaptor::ReaderFor(const std::string& path) {
     return m_pParser.get();
 }
 
+void CPSDataAdaptor::ForgetPage() {
+    m_pageBlocks.ForgetPage();
+    m_textLines.ForgetPage();
+}
+
 HRESULT CPSDataAdaptor::Open(ULONG_PTR dwAppExt, const OLECHAR* szFileName) {
     if (!szFileName) return E_FAIL;
     // Whatever this Open does to the reader, no page is loaded afterwards.
-    m_blockArticles.ForgetPage();
+    ForgetPage();
     return Guarded([&] {
         const std::string path = WideToNarrow(szFileName);
         CParserFile* reader = ReaderFor(path);
@@ -129,7 +138,7 @@ HRESULT CPSDataAdaptor::Open(ULONG_PTR dwAppExt, const OLECHAR* szFileName) {
 }
 
 HRESULT CPSDataAdaptor::Close() {
-    m_blockArticles.ForgetPage();
+    ForgetPage();
     return Guarded([&] {
         if (m_pParser) m_pParser->ClearPage();
         return S_OK;
@@ -140,11 +149,11 @@ HRESULT CPSDataAdaptor::LoadPage(INT, ULONG, BOOL) {
     // A file holds one page, so the arguments choose nothing. Without a reader
     // there is nothing to load, which is not an error for the host. A page the reader
     // refuses (a size that is no number) loads empty and fails.
-    m_blockArticles.ForgetPage();
+    ForgetPage();
     return Guarded([&] {
         bool read = true;
         if (CParserFile* reader = ReaderWithOptions()) read = reader->LoadPage();
-        if (const CParserFile* reader = OpenReader()) m_blockArticles.IndexPage(*reader);
+        if (const CParserFile* reader = OpenReader()) m_pageBlocks.IndexPage(*reader);
         return read ? S_OK : E_FAIL;
     });
 }

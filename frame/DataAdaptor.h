@@ -7,6 +7,8 @@
 
 #include "frame/AdaptorOptions.h"
 #include "frame/BlockArticles.h"
+#include "frame/PageBlocks.h"
+#include "frame/TextLines.h"
 
 #include <cstdint>
 #include <memory>
@@ -64,11 +66,17 @@ private:
     CParserFile* ReaderFor(const std::string& path);
     // The reader when it has a page open (page number above 0), else null.
     CParserFile* OpenReader() const;
+    // The extensions forget the page's blocks: they are gone or about to go.
+    void ForgetPage();
     // The current reader, with the host's options handed to it; null without one.
     CParserFile* ReaderWithOptions();
 
-    IUnknown* m_pControlling;                // receives IUnknown calls made on IDataAdaptor
+    IUnknown* m_pControlling;  // receives IUnknown calls made on IDataAdaptor
+    // The loaded page's blocks, which the extensions answer for; forgotten whenever
+    // the page goes (ForgetPage).
+    CPageBlocks m_pageBlocks;
     CBlockArticles m_blockArticles;          // the article-number extension over the loaded page's blocks
+    CTextLines m_textLines;                  // the printed-line extension over them
     CAdaptorOptions m_options;               // the host's options of our own, 0 unless it asks
     std::unique_ptr<CParserFile> m_pParser;  // the current reader, null until a known file is opened
     ParserKind m_nParserKind = kNoParser;

@@ -3,6 +3,7 @@
 #include "TextLines.h"
 #include "Xml.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -44,10 +45,75 @@ void Position(XmlWriter& xml, const SpaceBox& box) {
     xml.Attr("HPOS", box.left).Attr("VPOS", box.top).Attr("WIDTH", box.Width()).Attr("HEIGHT", box.Height());
 }
 
-void WriteTextBlock(XmlWriter& xml, const PageRegion& region, const SpaceBox& box, const std::string& style) {
+// A String of a printed line: one character of Chinese text, where each character is
+// a word and a search hit; a run of single-byte characters between spaces (a Latin
+// word, which is what readers of Latin search for).
+struct Piece {
+    std::string text;
+    SpaceBox box;
+    bool spaceBefore = false;
+};
+
+bool IsLatinWordChar(const std::string& text) {
+    return text.size() == 1 && static_cast<unsigned char>(text[0]) > 0x20 && static_cast<unsigned char>(text[0]) < 0x7F;
+}
+bool IsSpace(const std::string& text) { return text == " " || text == "\u3000"; }
+
+std::vector<Piece> PiecesOf(const LineDoc& line, const PageSpace& space) {
+    std::vector<Piece> pieces;
+    bool pendingSpace = false, inWord = false;
+    for (const CharDoc& c : line.chars) {
+        if (IsSpace(c.text)) {
+            pendingSpace = !pieces.empty();
+            inWord = false;
+            continue;
+        }
+        const SpaceBox box = BoxIn(c.rect, space);
+        const bool latin = IsLatinWordChar(c.text);
+        if (latin && inWord && !pendingSpace) {
+            Piece& word = pieces.back();
+            word.text += c.text;
+            word.box = {std::min(word.box.left, box.left), std::min(word.box.top, box.top),
+                        std::max(word.box.right, box.right), std::max(word.box.bottom, box.bottom)};
+        } else {
+            pieces.push_back({c.text, box, pendingSpace});
+        }
+        inWord = latin;
+        pendingSpace = false;
+    }
+    return pieces;
+}
+
+void WriteLines(XmlWriter& xml, const PageRegion& region, const std::vector<LineDoc>& lines, const PageSpace& space) {
+    int number = 0;
+    for (const LineDoc& line : lines) {
+        xml.Open("TextLine").Attr("ID", region.id + "-l" + std::to_string(++number));
+        Position(xml, BoxIn(line.rect, space));
+        std::string baseline;
+        for (const SpacePoint& p : BaselineOf(line, space))
+            baseline += (baseline.empty() ? "" : " ") + std::to_string(p.x) + "," + std::to_string(p.y);
+        xml.Attr("BASELINE", baseline).Attr("BASEDIRECTION", line.vertical ? "ttb" : "ltr");
+        for (const Piece& piece : PiecesOf(line, space)) {
+            if (piece.spaceBefore) xml.Open("SP").Close();
+            xml.Open("String").Attr("CONTENT", piece.text);
+            Position(xml, piece.box);
+            xml.Close();
+        }
+        xml.Close();
+    }
+}
+
+void WriteTextBlock(XmlWriter& xml, const PageRegion& region, const SpaceBox& box, const std::string& style,
+                    const PageSpace& space) {
     xml.Open("TextBlock").Attr("ID", region.id);
     Position(xml, box);
     xml.Attr("STYLEREFS", style);
+    if (region.text->lines) {
+        WriteLines(xml, region, *region.text->lines, space);
+        xml.Close();
+        return;
+    }
+    // A component without the line extension: the lines shared out over the box.
     int line = 0;
     for (const LineBox& l : LayOutLines(region.text->text.value_or(""), region.text->layout, box)) {
         xml.Open("TextLine").Attr("ID", region.id + "-l" + std::to_string(++line));
@@ -95,7 +161,7 @@ std::string AltoXml(const PageDoc& doc, const PageSpace& space,
     for (const PageRegion& region : regions.regions) {
         SpaceBox box = BoxOf(OutlineOf(region, space));
         if (region.text) {
-            WriteTextBlock(xml, region, box, styles.IdOf(*region.text, space));
+            WriteTextBlock(xml, region, box, styles.IdOf(*region.text, space), space);
         } else {
             xml.Open("Illustration").Attr("ID", region.id);
             Position(xml, box);

@@ -18,9 +18,10 @@ public:
     OwnedBstr& operator=(const OwnedBstr&) = delete;
     BSTR* Out() { return &value_; }
     bool Empty() const { return value_ == nullptr; }
-    std::string Utf8() const {
-        return value_ ? kestrum::Utf16ToUtf8(std::u16string_view(value_, SysStringLen(value_))) : std::string();
+    std::u16string_view Wide() const {
+        return value_ ? std::u16string_view(value_, SysStringLen(value_)) : std::u16string_view();
     }
+    std::string Utf8() const { return kestrum::Utf16ToUtf8(Wide()); }
 
 private:
     BSTR value_ = nullptr;

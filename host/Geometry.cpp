@@ -9,6 +9,21 @@ std::vector<SpacePoint> OutlineOf(const PageRegion& region, const PageSpace& spa
     return out;
 }
 
+SpaceBox BoxIn(const int32_t rect[4], const PageSpace& space) {
+    return {std::max(0, space.X(rect[0])), std::max(0, space.Y(rect[1])), std::max(0, space.X(rect[2])),
+            std::max(0, space.Y(rect[3]))};
+}
+
+std::vector<SpacePoint> BaselineOf(const LineDoc& line, const PageSpace& space) {
+    const SpaceBox box = BoxIn(line.rect, space);
+    if (line.vertical) {
+        const int32_t x = std::max(0, space.X(line.baseline));
+        return {{x, box.top}, {x, box.bottom}};
+    }
+    const int32_t y = std::max(0, space.Y(line.baseline));
+    return {{box.left, y}, {box.right, y}};
+}
+
 SpaceBox BoxOf(const std::vector<SpacePoint>& outline) {
     if (outline.empty()) return {};
     SpaceBox box{outline[0].x, outline[0].y, outline[0].x, outline[0].y};

@@ -21,5 +21,10 @@ struct SpaceBox {
 // take no negative coordinates); empty when the component gave none.
 std::vector<SpacePoint> OutlineOf(const PageRegion& region, const PageSpace& space);
 SpaceBox BoxOf(const std::vector<SpacePoint>& outline);
+// A rectangle of page units (left, top, right, bottom) in export units, clamped as outlines are.
+SpaceBox BoxIn(const int32_t rect[4], const PageSpace& space);
+// A printed line's baseline in export units: along a row at its baseline's height, down
+// a column at its centre line.
+std::vector<SpacePoint> BaselineOf(const LineDoc& line, const PageSpace& space);
 // "x,y x,y ..." as PAGE and SVG write polygons.
 std::string PointsText(const std::vector<SpacePoint>& outline);

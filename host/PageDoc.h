@@ -12,6 +12,20 @@ struct DocPoint {
     int32_t x = 0, y = 0;  // page units
 };
 
+// A printed character and line as the component's line extension reports them.
+struct CharDoc {
+    int32_t rect[4] = {0, 0, 0, 0};  // left, top, right, bottom, page units
+    std::string text;                // UTF-8
+};
+
+struct LineDoc {
+    int32_t rect[4] = {0, 0, 0, 0};
+    int32_t baseline = 0;   // a row: the y its characters stand on; a column: the x of its centre line
+    bool vertical = false;  // a column written top to bottom
+    std::string text;       // UTF-8, its characters' texts in order
+    std::vector<CharDoc> chars;
+};
+
 struct TextBlockDoc {
     int32_t id = 0;
     std::optional<int32_t> article;  // the page file's article number, -1 outside any; none without the extension
@@ -25,6 +39,7 @@ struct TextBlockDoc {
     std::optional<std::string> html;
     std::vector<DocPoint> region;
     std::vector<TextBlockDoc> parts;
+    std::optional<std::vector<LineDoc>> lines;  // none without the extension
 };
 
 struct PictureDoc {

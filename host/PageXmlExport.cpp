@@ -71,6 +71,21 @@ void WriteRelations(XmlWriter& xml, const PageRegions& regions) {
     if (open) xml.Close();
 }
 
+// The block's printed lines, each with its box, baseline and text.
+void WriteLines(XmlWriter& xml, const PageRegion& region, const std::vector<LineDoc>& lines, const PageSpace& space) {
+    int number = 0;
+    for (const LineDoc& line : lines) {
+        const SpaceBox box = BoxIn(line.rect, space);
+        const std::vector<SpacePoint> corners = {
+            {box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
+        xml.Open("TextLine").Attr("id", region.id + "-l" + std::to_string(++number));
+        xml.Open("Coords").Attr("points", PointsText(corners)).Close();
+        xml.Open("Baseline").Attr("points", PointsText(BaselineOf(line, space))).Close();
+        xml.Open("TextEquiv").Element("Unicode", line.text).Close();
+        xml.Close();
+    }
+}
+
 void WriteRegion(XmlWriter& xml, const PageRegion& region, const std::vector<SpacePoint>& outline,
                  const PageSpace& space) {
     if (region.picture) {
@@ -85,6 +100,7 @@ void WriteRegion(XmlWriter& xml, const PageRegion& region, const std::vector<Spa
     if (direction.reading) xml.Attr("readingDirection", direction.reading);
     if (direction.lineOrder) xml.Attr("textLineOrder", direction.lineOrder);
     xml.Open("Coords").Attr("points", PointsText(outline)).Close();
+    if (block.lines) WriteLines(xml, region, *block.lines, space);
     xml.Open("TextEquiv").Element("Unicode", block.text.value_or("")).Close();
     xml.Open("TextStyle");
     if (block.fontName && !block.fontName->empty()) xml.Attr("fontFamily", *block.fontName);

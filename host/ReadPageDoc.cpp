@@ -26,10 +26,59 @@ std::optional<int32_t> ArticleOf(IBlockArticles* numbers, HRESULT (IBlockArticle
     return article;
 }
 
-TextBlockDoc ReadTextBlock(ITextBlock* block, IBlockArticles* numbers) {
+// The extensions of our own the component offers; null where it lacks one.
+struct Extensions {
+    IBlockArticles* numbers = nullptr;
+    ITextLines* lines = nullptr;
+};
+
+// The block's printed lines where the component offers the extension.
+std::optional<std::vector<LineDoc>> LinesOf(ITextLines* lines, ITextBlock* block) {
+    LONG count = 0;
+    if (!lines || FAILED(lines->GetLineCount(block, &count))) return std::nullopt;
+    std::vector<LineDoc> out;
+    out.reserve(static_cast<size_t>(std::max<LONG>(count, 0)));
+    std::vector<KESTRUM_TEXT_CHAR> chars;
+    for (LONG i = 0; i < count; ++i) {
+        KESTRUM_TEXT_LINE info{};
+        OwnedBstr text;
+        if (FAILED(lines->GetLine(block, i, &info, text.Out()))) return std::nullopt;
+        chars.assign(static_cast<size_t>(std::max<LONG>(info.nChars, 0)), KESTRUM_TEXT_CHAR{});
+        LONG got = 0;
+        if (FAILED(lines->GetLineChars(block, i, static_cast<LONG>(chars.size()), chars.data(), &got)))
+            return std::nullopt;
+        const std::u16string_view wide = text.Wide();
+        LineDoc line;
+        line.rect[0] = info.rcLine.left;
+        line.rect[1] = info.rcLine.top;
+        line.rect[2] = info.rcLine.right;
+        line.rect[3] = info.rcLine.bottom;
+        line.baseline = info.nBaseline;
+        line.vertical = info.nDirection == KESTRUM_LINE_TTB;
+        line.text = kestrum::Utf16ToUtf8(wide);
+        for (LONG c = 0; c < got; ++c) {
+            const KESTRUM_TEXT_CHAR& ch = chars[static_cast<size_t>(c)];
+            CharDoc doc;
+            doc.rect[0] = ch.rcChar.left;
+            doc.rect[1] = ch.rcChar.top;
+            doc.rect[2] = ch.rcChar.right;
+            doc.rect[3] = ch.rcChar.bottom;
+            // Positions the component gives are checked against the text it gave.
+            const size_t start = std::min(static_cast<size_t>(std::max<LONG>(ch.nTextStart, 0)), wide.size());
+            const size_t length = static_cast<size_t>(std::max<LONG>(ch.nTextLength, 0));
+            doc.text = kestrum::Utf16ToUtf8(wide.substr(start, length));
+            line.chars.push_back(std::move(doc));
+        }
+        out.push_back(std::move(line));
+    }
+    return out;
+}
+
+TextBlockDoc ReadTextBlock(ITextBlock* block, const Extensions& ext) {
     TextBlockDoc doc;
     doc.id = block->GetID();
-    doc.article = ArticleOf(numbers, &IBlockArticles::GetTextBlockArticle, block);
+    doc.article = ArticleOf(ext.numbers, &IBlockArticles::GetTextBlockArticle, block);
+    doc.lines = LinesOf(ext.lines, block);
     doc.kind = block->GetKind();
     doc.level = block->GetLevel();
     doc.layout = block->GetLayout();
@@ -43,23 +92,23 @@ TextBlockDoc ReadTextBlock(ITextBlock* block, IBlockArticles* numbers) {
     doc.region = RegionOf(found, region);
     OwnedList parts;
     if (SUCCEEDED(block->GetTextBlocks(parts.Out(), 0))) {
-        for (ITextBlock* part : parts.Items<ITextBlock>()) doc.parts.push_back(ReadTextBlock(part, numbers));
+        for (ITextBlock* part : parts.Items<ITextBlock>()) doc.parts.push_back(ReadTextBlock(part, ext));
     }
     return doc;
 }
 
 // The first text block of one part of an article (or a picture's caption).
-std::optional<TextBlockDoc> ReadFirstTextBlock(IBlock* owner, ULONG part, IBlockArticles* numbers) {
+std::optional<TextBlockDoc> ReadFirstTextBlock(IBlock* owner, ULONG part, const Extensions& ext) {
     OwnedList list;
     if (FAILED(owner->GetTextBlocks(list.Out(), part))) return std::nullopt;
     std::vector<ITextBlock*> items = list.Items<ITextBlock>();
     if (items.empty()) return std::nullopt;
-    return ReadTextBlock(items.front(), numbers);
+    return ReadTextBlock(items.front(), ext);
 }
 
-PictureDoc ReadPicture(IPicBlock* picture, IBlockArticles* numbers) {
+PictureDoc ReadPicture(IPicBlock* picture, const Extensions& ext) {
     PictureDoc doc;
-    doc.article = ArticleOf(numbers, &IBlockArticles::GetPicBlockArticle, picture);
+    doc.article = ArticleOf(ext.numbers, &IBlockArticles::GetPicBlockArticle, picture);
     doc.name = StringOf([&](BSTR* out) { return picture->GetName(out); });
     doc.imagePath = StringOf([&](BSTR* out) { return picture->GetImagePath(out); });
     RECT rect;
@@ -75,21 +124,21 @@ PictureDoc ReadPicture(IPicBlock* picture, IBlockArticles* numbers) {
     doc.imageHeight = picture->GetImageHeight();
     doc.imageBpp = picture->GetImageBpp();
     doc.html = StringOf([&](BSTR* out) { return picture->GetHtml(out); });
-    if (auto caption = ReadFirstTextBlock(picture, 0, numbers)) doc.caption.push_back(std::move(*caption));
+    if (auto caption = ReadFirstTextBlock(picture, 0, ext)) doc.caption.push_back(std::move(*caption));
     return doc;
 }
 
-ArticleDoc ReadArticle(IArticle* article, IBlockArticles* numbers) {
+ArticleDoc ReadArticle(IArticle* article, const Extensions& ext) {
     ArticleDoc doc;
     doc.id = article->GetID();
     doc.html = StringOf([&](BSTR* out) { return article->GetHtml(out); });
-    doc.leadTitle = ReadFirstTextBlock(article, KESTRUM_PART_LEAD_TITLE, numbers);
-    doc.mainTitle = ReadFirstTextBlock(article, KESTRUM_PART_MAIN_TITLE, numbers);
-    doc.subTitle = ReadFirstTextBlock(article, KESTRUM_PART_SUB_TITLE, numbers);
-    doc.body = ReadFirstTextBlock(article, KESTRUM_PART_BODY, numbers);
+    doc.leadTitle = ReadFirstTextBlock(article, KESTRUM_PART_LEAD_TITLE, ext);
+    doc.mainTitle = ReadFirstTextBlock(article, KESTRUM_PART_MAIN_TITLE, ext);
+    doc.subTitle = ReadFirstTextBlock(article, KESTRUM_PART_SUB_TITLE, ext);
+    doc.body = ReadFirstTextBlock(article, KESTRUM_PART_BODY, ext);
     OwnedList pictures;
     if (SUCCEEDED(article->GetPicBlocks(pictures.Out()))) {
-        for (IPicBlock* picture : pictures.Items<IPicBlock>()) doc.pictures.push_back(ReadPicture(picture, numbers));
+        for (IPicBlock* picture : pictures.Items<IPicBlock>()) doc.pictures.push_back(ReadPicture(picture, ext));
     }
     return doc;
 }
@@ -135,19 +184,21 @@ PageDoc ReadPageDoc(IDataAdaptor& adaptor, const std::string& file) {
     doc.format = PageFormatOf(file);
     void* page = nullptr;
     if (SUCCEEDED(adaptor.GetCurPageInfo(&page)) && page) doc.page = ReadPageInfo(static_cast<IPageInfo*>(page));
-    // An older component lacks the article numbers and answers E_NOINTERFACE.
+    // An older component lacks the extensions and answers E_NOINTERFACE.
     OwnedUnknown<IBlockArticles> numbers;
     adaptor.QueryInterface(IID_IBlockArticles, numbers.Out());
-    IBlockArticles* n = numbers.Get();
+    OwnedUnknown<ITextLines> lines;
+    adaptor.QueryInterface(IID_ITextLines, lines.Out());
+    const Extensions n{numbers.Get(), lines.Get()};
     OwnedList texts, pictures, articles;
     ReadList<ITextBlock>(
-        adaptor.GetTextList(nullptr, 0, texts.Out()), texts, [n](ITextBlock* block) { return ReadTextBlock(block, n); },
-        doc.textBlocks);
+        adaptor.GetTextList(nullptr, 0, texts.Out()), texts,
+        [&n](ITextBlock* block) { return ReadTextBlock(block, n); }, doc.textBlocks);
     ReadList<IPicBlock>(
         adaptor.GetPicList(nullptr, 0, pictures.Out()), pictures,
-        [n](IPicBlock* picture) { return ReadPicture(picture, n); }, doc.pictures);
+        [&n](IPicBlock* picture) { return ReadPicture(picture, n); }, doc.pictures);
     ReadList<IArticle>(
-        adaptor.GetArticleList(0, articles.Out()), articles, [n](IArticle* article) { return ReadArticle(article, n); },
-        doc.articles);
+        adaptor.GetArticleList(0, articles.Out()), articles,
+        [&n](IArticle* article) { return ReadArticle(article, n); }, doc.articles);
     return doc;
 }

@@ -104,15 +104,18 @@ private:
         return best;
     }
 
-    // One title from two lines: it keeps their text, HTML, rectangle and size, and
-    // the later line's number, but not the lines themselves.
+    // One title from two lines: it keeps their text, HTML, rectangle, size and printed
+    // lines, and the later line's number, but not the lines themselves.
     static CTextBlock* JoinPair(CTextBlock* p, CTextBlock* s) {
         CTextBlock* earlier = p->m_nID < s->m_nID ? p : s;
         CTextBlock* later = earlier == p ? s : p;
         const int32_t laterId = later->m_nID;
         CTextBlock* lines[] = {earlier, later};
         CTextBlock* joined = MergeBlocks(lines);
+        PrintedLines printed;
+        joined->AppendPrintedLines(printed);
         joined->m_arrParts.DeleteAll();
+        joined->m_lines = std::move(printed);
         joined->m_nLevel = 0;
         joined->m_nID = laterId;
         return joined;

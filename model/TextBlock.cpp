@@ -95,4 +95,13 @@ void CTextBlock::InitFrom(const CTextBlock& source) {
 
 void CTextBlock::UnionWith(const CTextBlock& other) { m_rect = BoundingUnion(m_rect, other.m_rect); }
 
+void CTextBlock::AppendPrintedLines(PrintedLines& into) const {
+    if (m_arrParts.IsEmpty()) {
+        into.Append(m_lines);
+        return;
+    }
+    for (const CTextBlock* part : m_arrParts)
+        if (part) part->AppendPrintedLines(into);
+}
+
 }  // namespace kestrum

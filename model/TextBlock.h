@@ -5,6 +5,7 @@
 #include <kestrum/kestrum.h>
 
 #include "model/BlockLists.h"
+#include "model/PrintedLines.h"
 #include "platform/Rect.h"
 
 #include <memory>
@@ -61,6 +62,9 @@ public:
     void InitFrom(const CTextBlock& source);
     // Grows m_rect to hold `other`'s rectangle (plain min/max, empty ones included).
     void UnionWith(const CTextBlock& other);
+    // Adds the block's printed lines to `into`: a composite's are its parts', part after
+    // part, as its text takes them.
+    void AppendPrintedLines(PrintedLines& into) const;
 
     int32_t m_nArticle = 0;            // article number (PostScript article, S2 link)
     int32_t m_nID = 0;                 // block number in reading order; -1 on a composite
@@ -75,6 +79,7 @@ public:
     CPageInfo* m_pPageInfo = nullptr;  // owner page, not owned
     CTextBlockArray m_arrParts;        // parts of a composite, in merge order
     std::string m_strHtml;             // HTML fragment (empty from the S2 reader)
+    PrintedLines m_lines;              // the characters' boxes in printed lines (empty on a composite)
 };
 
 }  // namespace kestrum

@@ -1,7 +1,8 @@
 // One text item of an S2 page: a run of glyphs with its text, mean glyph size,
-// bounding rectangle and layout code.
+// bounding rectangle, layout code and printed lines.
 #pragma once
 
+#include "model/PrintedLines.h"
 #include "platform/Rect.h"
 
 #include <cstdint>
@@ -18,6 +19,7 @@ struct St_ArtItem {
     Rect rcBound{};            // union of the glyph rectangles
     size_t nTextStart = 0;     // the item's text: bytes of the reader's text buffer
     int32_t nTextLen = 0;
+    PrintedLines lines;  // the glyphs that have text, in their printed lines
 
     // The layout code of the item's glyph rectangles, in stream order, judged with
     // the item's mean glyph size.

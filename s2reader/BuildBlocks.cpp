@@ -14,7 +14,7 @@ namespace kestrum {
 bool CS2Parser::BuildBlocks() {
     double glyphs = 0.0, weighted = 0.0;
     CPageInfo* page = m_pPageInfo.get();
-    for (const St_ArtItem& item : m_arrItems) {
+    for (St_ArtItem& item : m_arrItems) {
         if (item.nTextLen == 0) continue;
         auto text = std::make_unique<CTextBlock>(page);
         text->m_nKind = item.dMeanHeight > kS2TitleHeight ? kTextTitle : kTextBody;
@@ -24,6 +24,7 @@ bool CS2Parser::BuildBlocks() {
         text->m_strText = ItemText(item);
         text->m_nLayout = item.nLayout;
         text->m_rect = item.rcBound;
+        text->m_lines = std::move(item.lines);
         glyphs += item.nGlyphs;
         weighted += item.nGlyphs * text->m_dFontSize;
         m_arrTextBlocks.Add(text.release());

@@ -308,9 +308,9 @@ private:
     void AddGlyph(uint16_t position, uint32_t word) {
         const int32_t textBefore = item_.nTextLen;
         if (vertical_)
-            reader_.AddGlyph(item_, line_, position, w_, h_, word);
+            reader_.AddGlyph(item_, line_, position, w_, h_, word, true);
         else
-            reader_.AddGlyph(item_, position, line_, w_, h_, word);
+            reader_.AddGlyph(item_, position, line_, w_, h_, word, false);
         if (proof_) {
             const char* text = reader_.m_pTextBuffer.data() + item_.nTextStart;
             proof_->Glyph(reader_.m_arrGlyphRects.back(),
@@ -343,7 +343,8 @@ private:
     bool vertical_ = false;
 };
 
-void CS2Parser::AddGlyph(St_ArtItem& item, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t word) {
+void CS2Parser::AddGlyph(St_ArtItem& item, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t word,
+                         bool vertical) {
     const Rect rect = MakeRect(x, y, x + width, y + height);
     m_arrGlyphRects.push_back(rect);
     const int32_t n = item.nGlyphs;
@@ -354,7 +355,10 @@ void CS2Parser::AddGlyph(St_ArtItem& item, int32_t x, int32_t y, int32_t width, 
     const uint16_t code = word >> 16;
     if (code == 0) return;
     char* text = m_pTextBuffer.data() + item.nTextStart;
-    item.nTextLen += AppendS2Char(code, std::string_view(text, size_t(item.nTextLen)), text + item.nTextLen);
+    const int added = AppendS2Char(code, std::string_view(text, size_t(item.nTextLen)), text + item.nTextLen);
+    // A glyph stands on the bottom of its box: the ideographic baseline.
+    if (added > 0) item.lines.Add(rect, rect.bottom, vertical, std::string_view(text + item.nTextLen, size_t(added)));
+    item.nTextLen += added;
 }
 
 size_t CS2Parser::FinishItem(St_ArtItem& item) {
@@ -371,7 +375,7 @@ size_t CS2Parser::FinishItem(St_ArtItem& item) {
                   item.nLayout, item.rcBound.left, item.rcBound.top, item.rcBound.right, item.rcBound.bottom,
                   item.nTextLen, m_pTextBuffer.data() + item.nTextStart);
     // Only items with text make blocks; the others count for the link numbers alone.
-    if (item.nTextLen > 0 && m_arrItems.size() < kMaxS2TextItems) m_arrItems.push_back(item);
+    if (item.nTextLen > 0 && m_arrItems.size() < kMaxS2TextItems) m_arrItems.push_back(std::move(item));
     m_arrGlyphRects.clear();
     return next;
 }

@@ -70,8 +70,8 @@ public:
 
 private:
     class Decoder;
-    void AddGlyph(St_ArtItem& item, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t word);
-    // Keeps the item (when it has text) and returns where the next item's text starts.
+    void AddGlyph(St_ArtItem& item, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t word, bool vertical);
+    // Keeps the item (when it has text, taking its lines) and returns where the next item's text starts.
     size_t FinishItem(St_ArtItem& item);
     // Words the picture record at `start` occupies, 0 when it cannot be read whole.
     int32_t ReadPictureRecord(const WordCursor& words, int32_t start);

@@ -177,6 +177,7 @@ BlockTexts RenderBlockText(const CBaseBlock& block, std::span<const St_ReplaceCo
     TextWriter text(chars.size() * 2 + std::strlen(kIndent));
     std::string html, fontTag;
     HtmlRuns runs;
+    PrintedLines lines;
     size_t runBegin = 0;  // where the current run starts in the plain text
     int ref = -1;         // reference character of the current run
     // Neighbours mostly share a font: the symbol font test is made once per change.
@@ -220,7 +221,12 @@ BlockTexts RenderBlockText(const CBaseBlock& block, std::span<const St_ReplaceCo
             }
         }
         std::array<char, 2> buffer{};
-        text.PutCode(buffer, CodeText(code, buffer).size());
+        const std::string_view printed = CodeText(code, buffer);
+        text.PutCode(buffer, printed.size());
+        // The records place a character from the block's origin; the host sees the page.
+        Rect box = cur.rcChar;
+        OffsetRect(box, block.m_rcBox.left, block.m_rcBox.top);
+        lines.Add(box, Saturate32(int64_t{cur.nY} + block.m_rcBox.top), cur.bVertical != 0, printed);
         if (code >= 0x8000 && !IsPunct(code)) ref = static_cast<int>(i);
     }
 
@@ -233,7 +239,7 @@ BlockTexts RenderBlockText(const CBaseBlock& block, std::span<const St_ReplaceCo
         runs.Append(html_out, fontTag, text.Written(), runBegin, text.Size());
         html_out += "</p>";
     }
-    return BlockTexts{text.Take(), std::move(html_out)};
+    return BlockTexts{text.Take(), std::move(html_out), std::move(lines)};
 }
 
 std::string BuildBlockText(CBaseBlock& block, std::span<const St_ReplaceCode> replaceCodes,

@@ -1,8 +1,10 @@
 // The two renderings of a text block's characters that the host reads: plain text,
 // with gaps turned into spaces and paragraph breaks into line breaks, and an HTML
-// fragment with one font element per run of one font and size.
+// fragment with one font element per run of one font and size; beside them, the
+// characters' boxes in their printed lines.
 #pragma once
 
+#include "model/PrintedLines.h"
 #include "pscontent/Records.h"
 
 #include <span>
@@ -11,8 +13,9 @@
 namespace kestrum {
 
 struct BlockTexts {
-    std::string text;  // plain text
-    std::string html;  // HTML fragment; empty for text outside any article
+    std::string text;    // plain text
+    std::string html;    // HTML fragment; empty for text outside any article
+    PrintedLines lines;  // the characters drawn, in their printed lines
 };
 
 // Both renderings of the block's characters, which are read and not changed.

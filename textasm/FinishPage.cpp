@@ -84,6 +84,7 @@ void BlockCollector::Finish(CPageInfo* page, CTextBlockArray& texts, CPicBlockAr
             text->m_strHtml = std::move(result.texts.html);
             text->m_nLayout = result.layout;
             text->m_rect = rect;
+            text->m_lines = std::move(result.texts.lines);
             chars += double(b.m_arrChars.size());
             weighted += double(b.m_arrChars.size()) * text->m_dFontSize;
             texts.Add(text.release());

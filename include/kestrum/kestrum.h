@@ -127,6 +127,8 @@ inline constexpr IID IID_IBlockList = {0x6A2DB666, 0xEE93, 0x4BC9, {0x9D, 0xE2, 
 // Extension of the adaptor: the page's article numbers (IBlockArticles below).
 inline constexpr IID IID_IBlockArticles = {
     0x8A3D7802, 0x0A7F, 0x4BF8, {0x80, 0x79, 0x3C, 0xA0, 0x58, 0xDD, 0x68, 0xCA}};
+// Extension of the adaptor: the printed lines and characters of a text block (ITextLines below).
+inline constexpr IID IID_ITextLines = {0x8A3D7802, 0x0A7F, 0x4BF8, {0x80, 0x79, 0x3C, 0xA0, 0x58, 0xDD, 0x68, 0xCC}};
 // Extension of the adaptor: behaviour of our own that a host switches on (IKestrumOptions below).
 inline constexpr IID IID_IKestrumOptions = {
     0x7180B158, 0xC185, 0x4E0D, {0x9C, 0x75, 0x5E, 0xD3, 0x28, 0x0F, 0xD4, 0x6E}};
@@ -349,6 +351,48 @@ struct IBlockArticles : IUnknown {
 
 protected:
     ~IBlockArticles() = default;
+};
+
+// One printed line of a text block, in the block's units (page units, y downwards).
+constexpr LONG KESTRUM_LINE_LTR = 0;  // a row written left to right
+constexpr LONG KESTRUM_LINE_TTB = 1;  // a column written top to bottom
+struct KESTRUM_TEXT_LINE {
+    RECT rcLine;       // the union of its characters' boxes
+    LONG nBaseline;    // a row: the y its characters stand on; a column: the x of its centre line
+    LONG nDirection;   // KESTRUM_LINE_LTR or KESTRUM_LINE_TTB
+    LONG nChars;       // characters in the line
+    LONG nTextLength;  // UTF-16 units of the line's text
+};
+// One character of a line: its box and where its text lies in the line's text.
+struct KESTRUM_TEXT_CHAR {
+    RECT rcChar;
+    LONG nTextStart;   // UTF-16 units from the start of the line's text
+    LONG nTextLength;  // UTF-16 units (a character drawn as two, like "/ ", has two)
+};
+
+// The printed lines of a text block as the page sets them, in reading order, each with
+// its characters' boxes. The text of the lines joined in order is the block's GetText
+// without the spaces and line breaks the layout adds. A composite answers with the
+// lines of its parts, part after part.
+//
+// Reached as IDataAdaptor::QueryInterface(IID_ITextLines, &p) (counted on the adaptor,
+// one identity with it); a component without the extension answers E_NOINTERFACE. The
+// blocks it answers for, and its answers to null and foreign pointers, are those of
+// IBlockArticles: E_POINTER for a null argument, E_INVALIDARG with the outputs
+// untouched for a pointer that is not a text block of the loaded page.
+struct ITextLines : IUnknown {
+    // S_OK with the number of lines (0 for a block with no character drawn).
+    virtual HRESULT GetLineCount(ITextBlock* pBlock, LONG* pCount) = 0;
+    // S_OK with line nLine (0-based) and, when pText is not null, its text as a new
+    // BSTR; E_INVALIDARG for a line out of range.
+    virtual HRESULT GetLine(ITextBlock* pBlock, LONG nLine, KESTRUM_TEXT_LINE* pLine, BSTR* pText) = 0;
+    // S_OK with the first min(nMax, nChars) characters of line nLine in pChars and their
+    // number in *pCount; E_INVALIDARG for a line out of range or a negative nMax.
+    virtual HRESULT GetLineChars(ITextBlock* pBlock, LONG nLine, LONG nMax, KESTRUM_TEXT_CHAR* pChars,
+                                 LONG* pCount) = 0;
+
+protected:
+    ~ITextLines() = default;
 };
 
 // Behaviour beyond the component's own, each switched on by a bit of the host's options.

@@ -92,6 +92,61 @@ TEST(CliExport, FilesHoldThePageContent) {
     EXPECT_EQ(XPath(mets, "count(//*[local-name()='div'][@TYPE='ILLUSTRATION'])"), "1");
 }
 
+// Every printed line is one TextLine holding its characters' boxes, in ALTO and PAGE.
+TEST(CliExport, PrintedLinesComeWithTheirBoxes) {
+    TempDir dir;
+    const std::string ps = testing::WritePsExportPage(dir);
+    ASSERT_EQ(RunCli("dump " + ps + " --format page -o " + dir.File("ps.page.xml")).exitCode, 0);
+    ASSERT_EQ(RunCli("dump " + ps + " --format alto -o " + dir.File("ps.alto.xml")).exitCode, 0);
+    const std::string alto = dir.File("ps.alto.xml"), page = dir.File("ps.page.xml");
+    auto node = [](const std::string& name) { return "*[local-name()='" + name + "']"; };
+    // The headline's one row and the body's four, which are one paragraph.
+    EXPECT_EQ(XPath(page, "count(//" + node("TextRegion") + "[@type='heading']/" + node("TextLine") + ")"), "1");
+    EXPECT_EQ(XPath(page, "count(//" + node("TextRegion") + "[@type='paragraph']/" + node("TextLine") + ")"), "4");
+    EXPECT_EQ(XPath(page, "count(//" + node("TextLine") + "/" + node("Baseline") + ")"), "5");
+    EXPECT_EQ(XPath(alto, "count(//" + node("TextLine") + ")"), "5");
+    EXPECT_EQ(XPath(alto, "count(//" + node("TextLine") + "[@BASEDIRECTION='ltr'])"), "5");
+
+    // The body's second row stands at y 9000 + 1100; its first character, 920 units
+    // wide, rises 736 above it from x 5000. The proof has 144 pixels per inch of 7420
+    // units: back in page units, each side lies within one pixel of the record.
+    const std::string first = "(//" + node("TextBlock") + "[count(" + node("TextLine") + ")=4]/" + node("TextLine") +
+                              ")[2]/" + node("String") + "[1]";
+    const double unitsPerPixel = 7420.0 / 144;
+    const double left = std::stod(XPath(alto, "string(" + first + "/@HPOS)")) * unitsPerPixel;
+    const double top = std::stod(XPath(alto, "string(" + first + "/@VPOS)")) * unitsPerPixel;
+    const double right = left + std::stod(XPath(alto, "string(" + first + "/@WIDTH)")) * unitsPerPixel;
+    const double bottom = top + std::stod(XPath(alto, "string(" + first + "/@HEIGHT)")) * unitsPerPixel;
+    EXPECT_NEAR(left, 5000, unitsPerPixel);
+    EXPECT_NEAR(top, 10100 - 736, unitsPerPixel);
+    EXPECT_NEAR(right, 5920, unitsPerPixel);
+    EXPECT_NEAR(bottom, 10100 - 736 + 920, unitsPerPixel);
+
+    // Vertical S2 text: columns top to bottom, read from the right (glyphs of size 100,
+    // columns 125 apart), in pixels of the page's proof: back in S2 units within a pixel.
+    testing::S2Writer s2;
+    s2.ShortHeader(10000, 14000).VerticalTextBlock(3000, 1000, 5, {"\xB0\xA1\xB0\xA2\xB0\xA3", "\xB0\xA4\xB0\xA5"});
+    const std::string columns = dir.Write("columns.s2", s2.Data());
+    ASSERT_EQ(RunCli("dump " + columns + " --format alto -o " + dir.File("s2.alto.xml")).exitCode, 0);
+    ASSERT_EQ(RunCli("dump " + columns + " --format page -o " + dir.File("s2.page.xml")).exitCode, 0);
+    const std::string s2Alto = dir.File("s2.alto.xml");
+    EXPECT_EQ(XPath(s2Alto, "count(//" + node("TextLine") + "[@BASEDIRECTION='ttb'])"), "2");
+    EXPECT_EQ(XPath(dir.File("s2.page.xml"), "count(//" + node("TextLine") + "/" + node("Baseline") + ")"), "2");
+    const double unitsPerPixelX = 10000 / std::stod(XPath(s2Alto, "string(//" + node("Page") + "/@WIDTH)"));
+    const double unitsPerPixelY = 14000 / std::stod(XPath(s2Alto, "string(//" + node("Page") + "/@HEIGHT)"));
+    auto units = [&](const std::string& path, double perPixel) {
+        return std::stod(XPath(s2Alto, "string(" + path + ")")) * perPixel;
+    };
+    const std::string second = "(//" + node("TextLine") + ")[2]";
+    EXPECT_NEAR(units(second + "/@HPOS", unitsPerPixelX), 2875, unitsPerPixelX);
+    EXPECT_NEAR(units(second + "/@VPOS", unitsPerPixelY), 1000, unitsPerPixelY);
+    EXPECT_NEAR(units(second + "/@HEIGHT", unitsPerPixelY), 200, 2 * unitsPerPixelY);
+    EXPECT_NEAR(units(second + "/" + node("String") + "[2]/@VPOS", unitsPerPixelY), 1100, unitsPerPixelY);
+    if (!HaveSchemas()) GTEST_SKIP() << "no schemas at " << kSchemas;
+    EXPECT_EQ(SchemaErrors(s2Alto, "alto-4-4.xsd"), "");
+    EXPECT_EQ(SchemaErrors(dir.File("s2.page.xml"), "pagecontent-2019-07-15.xsd"), "");
+}
+
 struct SpaceCase {
     const char* name;
     std::string arguments;

@@ -1,0 +1,114 @@
+#include "frame/TextLines.h"
+
+#include "frame/PageBlocks.h"
+#include "model/Boundary.h"
+#include "model/TextBlock.h"
+#include "platform/CodePage.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrum {
+
+namespace {
+
+// The UTF-16 text of a line's characters, and where each character's text starts in it.
+struct LineText {
+    std::u16string text;
+    std::vector<LONG> starts;  // one per character, and the end
+};
+
+LineText TextOf(const PrintedLines& lines, const PrintedLine& line) {
+    LineText out;
+    out.starts.reserve(line.charCount + 1);
+    for (uint32_t i = 0; i < line.charCount; ++i) {
+        const PrintedChar& c = lines.Chars()[line.firstChar + i];
+        out.starts.push_back(static_cast<LONG>(out.text.size()));
+        out.text += NarrowToWide(std::string_view(lines.Text()).substr(c.textStart, c.textLength));
+    }
+    out.starts.push_back(static_cast<LONG>(out.text.size()));
+    return out;
+}
+
+}  // namespace
+
+HRESULT CTextLines::QueryInterface(REFIID riid, void** ppv) { return m_pControlling->QueryInterface(riid, ppv); }
+ULONG CTextLines::AddRef() { return m_pControlling->AddRef(); }
+ULONG CTextLines::Release() { return m_pControlling->Release(); }
+
+const PrintedLines* CTextLines::LinesOf(const ITextBlock* block) {
+    const CTextBlock* found = m_blocks.FindText(block);
+    if (!found) return nullptr;
+    if (found->m_arrParts.IsEmpty()) return &found->m_lines;
+    auto [entry, added] = m_composites.try_emplace(found);
+    if (added) found->AppendPrintedLines(entry->second);
+    return &entry->second;
+}
+
+const PrintedLine* CTextLines::LineOf(const ITextBlock* block, LONG line, HRESULT* hr) {
+    const PrintedLines* lines = LinesOf(block);
+    if (!lines || line < 0 || static_cast<size_t>(line) >= lines->Lines().size()) {
+        *hr = E_INVALIDARG;
+        return nullptr;
+    }
+    return &lines->Lines()[static_cast<size_t>(line)];
+}
+
+HRESULT CTextLines::GetLineCount(ITextBlock* pBlock, LONG* pCount) {
+    if (!pBlock || !pCount) return E_POINTER;
+    return Guarded([&] {
+        const PrintedLines* lines = LinesOf(pBlock);
+        if (!lines) return E_INVALIDARG;
+        *pCount = static_cast<LONG>(lines->Lines().size());
+        return S_OK;
+    });
+}
+
+HRESULT CTextLines::GetLine(ITextBlock* pBlock, LONG nLine, KESTRUM_TEXT_LINE* pLine, BSTR* pText) {
+    if (!pBlock || !pLine) return E_POINTER;
+    return Guarded(
+        [&] {
+            HRESULT hr = S_OK;
+            const PrintedLine* line = LineOf(pBlock, nLine, &hr);
+            if (!line) return hr;
+            const LineText text = TextOf(*LinesOf(pBlock), *line);
+            if (pText) {
+                BSTR made = SysAllocStringLen(text.text.data(), static_cast<UINT>(text.text.size()));
+                if (!made) return E_OUTOFMEMORY;
+                *pText = made;
+            }
+            pLine->rcLine = line->box;
+            pLine->nBaseline = line->baseline;
+            pLine->nDirection = line->vertical ? KESTRUM_LINE_TTB : KESTRUM_LINE_LTR;
+            pLine->nChars = static_cast<LONG>(line->charCount);
+            pLine->nTextLength = static_cast<LONG>(text.text.size());
+            return S_OK;
+        },
+        E_OUTOFMEMORY);
+}
+
+HRESULT CTextLines::GetLineChars(ITextBlock* pBlock, LONG nLine, LONG nMax, KESTRUM_TEXT_CHAR* pChars, LONG* pCount) {
+    if (!pBlock || !pCount || (!pChars && nMax > 0)) return E_POINTER;
+    if (nMax < 0) return E_INVALIDARG;
+    return Guarded(
+        [&] {
+            HRESULT hr = S_OK;
+            const PrintedLine* line = LineOf(pBlock, nLine, &hr);
+            if (!line) return hr;
+            const PrintedLines& lines = *LinesOf(pBlock);
+            const LineText text = TextOf(lines, *line);
+            const LONG count = std::min(nMax, static_cast<LONG>(line->charCount));
+            for (LONG i = 0; i < count; ++i) {
+                pChars[i].rcChar = lines.Chars()[line->firstChar + static_cast<uint32_t>(i)].box;
+                pChars[i].nTextStart = text.starts[static_cast<size_t>(i)];
+                pChars[i].nTextLength = text.starts[static_cast<size_t>(i) + 1] - text.starts[static_cast<size_t>(i)];
+            }
+            *pCount = count;
+            return S_OK;
+        },
+        E_OUTOFMEMORY);
+}
+
+}  // namespace kestrum
