@@ -111,8 +111,12 @@ TEST(CliBatch, ReportsEveryPageAndGoesOnPastTheBadOnes) {
 
 // An export with the clock's reading (ALTO's and METS's processing time) left out.
 std::string Timeless(const std::string& xml) {
-    // ALTO's <processingDateTime>…</processingDateTime>, METS's CREATEDATE="…".
-    return ReplaceSpans(ReplaceSpans(xml, "<processingDateTime>", "<", "<time>"), "CREATEDATE=\"", "\"", "<time>");
+    // ALTO's <processingDateTime>…</processingDateTime>, METS's CREATEDATE="…", PAGE's
+    // <Created>…</Created> and <LastChange>…</LastChange>: a second may pass between runs.
+    std::string timeless = ReplaceSpans(xml, "<processingDateTime>", "<", "<time>");
+    timeless = ReplaceSpans(timeless, "CREATEDATE=\"", "\"", "<time>");
+    timeless = ReplaceSpans(timeless, "<Created>", "<", "<time>");
+    return ReplaceSpans(timeless, "<LastChange>", "<", "<time>");
 }
 
 TEST(CliBatch, EachFormatWritesWhatDumpWrites) {
