@@ -23,15 +23,16 @@ const std::vector<Command>& Commands() {
          RunDump},
         {"render",
          {1, false},
-         "usage: kestrum render FILE OUT.jpg [page options]\n"
-         "Writes the page image as a JPEG: the preview image, or the proof the component draws of "
-         "the page.\n" KESTRUM_PAGE_OPTIONS,
+         "usage: kestrum render FILE OUT.jpg|.png|.tif|.bmp [page options]\n"
+         "Writes the page image, in the format OUT's extension names: the preview image, or the\n"
+         "proof the component draws of the page.\n" KESTRUM_PAGE_OPTIONS,
          RunRender},
         {"dib",
          {1, false},
-         "usage: kestrum dib FILE OUT.bmp [page options]\n"
-         "Writes the page image as the component hands it out as a bitmap, as a .bmp file: the\n"
-         "preview image, or the proof of an S2 page (a PostScript page needs --page-image).\n" KESTRUM_PAGE_OPTIONS,
+         "usage: kestrum dib FILE OUT.bmp|.png|.tif|.jpg [page options]\n"
+         "Writes the page image as the component hands it out as a bitmap, in the format OUT's\n"
+         "extension names: the preview image, or the proof of an S2 page (a PostScript page needs\n"
+         "--page-image).\n" KESTRUM_PAGE_OPTIONS,
          RunDib},
         {"view",
          {1, false},
@@ -95,6 +96,13 @@ const std::vector<Command>& Commands() {
          RunServe},
     };
     return commands;
+}
+
+int UnknownImageFormat(const std::string& out) {
+    std::fprintf(stderr,
+                 "kestrum: cannot tell the image format of %s: name it .jpg, .jpeg, .png, .tif, .tiff or .bmp\n",
+                 TerminalText(out).c_str());
+    return 1;
 }
 
 int FileFailure(const std::string& reason) {

@@ -17,6 +17,10 @@ const std::vector<Command>& Commands();
 // Prints "kestrum: REASON" on stderr and gives the exit code of a file failure.
 int FileFailure(const std::string& reason);
 
+// Prints that OUT's extension names no image format we write, and gives the exit code of
+// a usage error.
+int UnknownImageFormat(const std::string& out);
+
 int RunDump(const CommandArgs& args);
 int RunRender(const CommandArgs& args);
 int RunDib(const CommandArgs& args);

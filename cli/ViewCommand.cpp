@@ -45,7 +45,7 @@ int RunView(const CommandArgs& args) {
     const std::string& out = args.positional.front();
     std::string error;
     if (!OutputsApart({out}, PageInputs(args.page), error)) return FileFailure(error);
-    auto session = PageSession::Open(args.page, error);
+    auto session = PageSession::Open(WithPageFolderFirst(args.page), error);
     if (!session) return FileFailure(error);
     std::string drawError;
     const std::optional<std::string> jpeg = PageImageJpeg(*session, drawError);

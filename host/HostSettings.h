@@ -19,6 +19,11 @@ struct PageOptions {
     ULONG kestrumOptions = KESTRUM_OPTION_S2_PROOF | KESTRUM_OPTION_PS_ARTICLES;
 };
 
+// The options with the page's own folder searched for its pictures before the folders
+// the user named: pictures usually lie beside their page. A folder whose name holds the
+// list's separator ';' cannot be named in the list and is left out.
+PageOptions WithPageFolderFirst(PageOptions options);
+
 class HostSettings : public IAppExt {
 public:
     explicit HostSettings(const PageOptions& options);
