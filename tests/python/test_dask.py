@@ -196,8 +196,8 @@ class DaskRunTest(unittest.TestCase):
             (["schedular", "--out", "o", "archive"],
              "python3 -m kestrum.dask: error: argument scheduler: 'schedular' is neither 'local' nor a scheduler's "
              "address such as tcp://host:8786"),
-            (["local", "--fromat", "alto", "--out", "o", "archive"],
-             "python3 -m kestrum.dask: error: unrecognized arguments: --fromat"),
+            (["local", "--out", "o", "archive", "--fromat=alto"],
+             "python3 -m kestrum.dask: error: unrecognized arguments: --fromat=alto"),
             (["local", "--format", "xml", "--out", "o", "archive"],
              "python3 -m kestrum.dask: error: argument --format: invalid choice: 'xml' (choose from 'alto', 'json', "
              "'page')"),
