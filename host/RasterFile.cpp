@@ -91,10 +91,16 @@ bool WritePng(const Raster& raster, FILE* file, std::string& error) {
 }
 
 bool WriteTiff(const Raster& raster, const std::string& path, std::string& error) {
-    TIFFSetErrorHandler(nullptr);  // the reason goes back to the caller, not to stderr
-    TIFFSetWarningHandler(nullptr);
+    // The reason goes back to the caller, not to stderr.
+    const TIFFErrorHandler errors = TIFFSetErrorHandler(nullptr);
+    const TIFFErrorHandler warnings = TIFFSetWarningHandler(nullptr);
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    auto restore = [&] {
+        TIFFSetErrorHandler(errors);
+        TIFFSetWarningHandler(warnings);
+    };
     if (!tiff) {
+        restore();
         error = "cannot encode TIFF";
         return false;
     }
@@ -110,6 +116,7 @@ bool WriteTiff(const Raster& raster, const std::string& path, std::string& error
     for (uint32_t y = 0; ok && y < raster.height; ++y)
         ok = TIFFWriteScanline(tiff, const_cast<uint8_t*>(raster.rgb.data() + size_t{y} * raster.width * 3), y, 0) == 1;
     TIFFClose(tiff);
+    restore();
     if (!ok) error = "cannot encode TIFF";
     return ok;
 }
@@ -154,13 +161,13 @@ std::optional<ImageEncoding> EncodingOf(const std::string& path) {
     const size_t dot = path.find_last_of("./");
     if (dot == std::string::npos || path[dot] != '.') return std::nullopt;
     const char* ext = path.c_str() + dot + 1;
-    for (auto [name, encoding] : {std::pair{"jpg", ImageEncoding::Jpeg},
-                                  {"jpeg", ImageEncoding::Jpeg},
-                                  {"png", ImageEncoding::Png},
-                                  {"tif", ImageEncoding::Tiff},
-                                  {"tiff", ImageEncoding::Tiff},
-                                  {"bmp", ImageEncoding::Bmp}})
-        if (strcasecmp(ext, name) == 0) return encoding;
+    static const struct {
+        const char* name;
+        ImageEncoding encoding;
+    } known[] = {{"jpg", ImageEncoding::Jpeg}, {"jpeg", ImageEncoding::Jpeg}, {"png", ImageEncoding::Png},
+                 {"tif", ImageEncoding::Tiff}, {"tiff", ImageEncoding::Tiff}, {"bmp", ImageEncoding::Bmp}};
+    for (const auto& k : known)
+        if (strcasecmp(ext, k.name) == 0) return k.encoding;
     return std::nullopt;
 }
 
