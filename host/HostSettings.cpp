@@ -5,12 +5,7 @@
 #include "platform/Utf.h"
 
 PageOptions WithPageFolderFirst(PageOptions options) {
-    std::string folder = FolderOf(options.file);
-    if (folder.find(';') != std::string::npos) return options;
-    // "./" keeps a relative folder from reading as the recursive "*name" or as the lone
-    // character the list drops; the closing '/' makes it a folder even at the list's end.
-    if (folder.front() != '/') folder = "./" + folder;
-    options.imageFolders = folder + "/" + (options.imageFolders.empty() ? "" : ";" + options.imageFolders);
+    options.imageFolders = ImageFoldersBeside(options.file, options.imageFolders);
     return options;
 }
 

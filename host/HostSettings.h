@@ -19,9 +19,7 @@ struct PageOptions {
     ULONG kestrumOptions = KESTRUM_OPTION_S2_PROOF | KESTRUM_OPTION_PS_ARTICLES;
 };
 
-// The options with the page's own folder searched for its pictures before the folders
-// the user named: pictures usually lie beside their page. A folder whose name holds the
-// list's separator ';' cannot be named in the list and is left out.
+// The options with the page's own folder searched for its pictures first (ImageFoldersBeside).
 PageOptions WithPageFolderFirst(PageOptions options);
 
 class HostSettings : public IAppExt {
