@@ -194,7 +194,7 @@ int RunBatch(const CommandArgs& args) {
         stderr,
         "batch: %zu pages found, %zu ok, %zu failed, %zu timed out, %zu crashed, %zu skipped%s in %.1f s (%.1f "
         "pages/s)\n",
-        batch.pages.size(), ok, failed, timedOut, crashed, skipped,
-        skipped ? " (done in an earlier run, output up to date)" : "", progress.Seconds(), progress.PagesPerSecond());
+        batch.pages.size(), ok, failed, timedOut, crashed, skipped, skipped ? " (done before, output up to date)" : "",
+        progress.Seconds(), progress.PagesPerSecond());
     return whole && reportWhole && ok == todo.size() ? 0 : 1;
 }

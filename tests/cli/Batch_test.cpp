@@ -203,7 +203,7 @@ TEST(CliBatch, ResumeRedoesAPageWhoseOutputIsGoneOrStale) {
     fs::create_directories(in);
     const std::string a = testing::WritePsExportPage(dir, "in/a.ps");
     testing::WritePsExportPage(dir, "in/b.ps");
-    const std::string skippedOne = " (done in an earlier run, output up to date)";
+    const std::string skippedOne = " (done before, output up to date)";
     struct Step {
         const char* what;
         std::vector<std::string> options;

@@ -31,7 +31,7 @@ TEST(CliRender, EncodesByTheOutputsExtension) {
         const char* name;
         const char* format;
     } cases[] = {{"a.jpg", "JPEG"}, {"a.JPEG", "JPEG"}, {"a.png", "PNG"},
-                 {"a.tif", "TIFF"}, {"a.TIFF", "TIFF"}, {"a.bmp", "BMP"}};
+                 {"a.tif", "TIFF"}, {"a.TIFF", "TIFF"}, {"a.bmp", "BMP3"}};
     for (const char* command : {"render", "dib"}) {
         for (const auto& c : cases) {
             const std::string out = dir.File(std::string(command) + "-" + c.name);
