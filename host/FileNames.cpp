@@ -137,6 +137,6 @@ std::string ImageFoldersBeside(const std::string& page, const std::string& folde
     if (folder.find(';') != std::string::npos) return folders;
     // "./" keeps a relative folder from reading as the recursive "*name" or as the lone
     // character the list drops; the closing '/' makes it a folder even at the list's end.
-    if (folder.front() != '/') folder = "./" + folder;
+    if (folder.front() != '/') folder = folder == "." ? folder : "./" + folder;
     return folder + "/" + (folders.empty() ? "" : ";" + folders);
 }

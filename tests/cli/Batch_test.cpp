@@ -157,7 +157,7 @@ TEST(CliBatch, ResumeSkipsTheDonePagesAndRunsTheOthersAgain) {
     BatchRun resumed({in, "--out", out, "--resume"});
     EXPECT_EQ(resumed.Wait(), 0) << resumed.Stderr();
     EXPECT_EQ(SummaryOf(resumed.Stderr()),
-              "batch: 2 pages found, 1 ok, 0 failed, 0 timed out, 0 crashed, 1 skipped (done in an earlier run, output "
+              "batch: 2 pages found, 1 ok, 0 failed, 0 timed out, 0 crashed, 1 skipped (done before, output "
               "up to date)");
     std::string report = ReadFile(out + "/report.jsonl");
     EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 3) << report;  // the first run's two lines, then b's
@@ -167,7 +167,7 @@ TEST(CliBatch, ResumeSkipsTheDonePagesAndRunsTheOthersAgain) {
     BatchRun twice({in, "--out", out, "--resume"});
     EXPECT_EQ(twice.Wait(), 0) << twice.Stderr();
     EXPECT_EQ(SummaryOf(twice.Stderr()),
-              "batch: 2 pages found, 0 ok, 0 failed, 0 timed out, 0 crashed, 2 skipped (done in an earlier run, output "
+              "batch: 2 pages found, 0 ok, 0 failed, 0 timed out, 0 crashed, 2 skipped (done before, output "
               "up to date)");
     EXPECT_EQ(ReadFile(out + "/report.jsonl"), report);
 
