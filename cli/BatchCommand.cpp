@@ -34,6 +34,7 @@ struct Batch {
     std::string RunPage(size_t index) const {
         PageOptions options = args.page;
         options.file = pages[index].file;
+        options.printedLines = ExportWritesLines(args.format);
         std::string error;
         auto session = PageSession::Open(options, error);
         if (!session) return "failed " + error;
