@@ -143,8 +143,9 @@ void RemoveFolder(const std::string& folder) {
 }  // namespace
 
 std::string PageJob::Settings() const {
-    return std::string("group=") + (group ? "1" : "0") + " resource-lookup=" + (resourceLookup ? "1" : "0") +
-           " page-xml=" + (pageXml ? "1" : "0") + " preview=" + preview + " image-folders=" + imageFolders;
+    return std::string("articles=") + (group ? "group" : "stories") +
+           " resource-lookup=" + (resourceLookup ? "1" : "0") + " page-xml=" + (pageXml ? "1" : "0") +
+           " preview=" + preview + " image-folders=" + imageFolders;
 }
 
 std::string PageJobJson(const PageJob& job) {
@@ -175,11 +176,13 @@ bool ArchivePage(const PageJob& job, PageResult& result, std::string& error) {
     std::remove((job.editionFolder + "/" + FilesOf(job.name).result).c_str());
     PageOptions options;
     options.file = job.file;
-    options.group = job.group;
+    // A package's articles are whole stories unless it asks for the specified grouping.
+    options.group = true;
     options.resourceLookup = job.resourceLookup;
     options.pageImage = job.preview;
     options.imageFolders = FolderOf(job.file) + (job.imageFolders.empty() ? "" : ";" + job.imageFolders);
-    options.kestrumOptions = KESTRUM_OPTION_S2_PROOF | KESTRUM_OPTION_PS_ARTICLES;
+    options.kestrumOptions =
+        KESTRUM_OPTION_S2_PROOF | KESTRUM_OPTION_PS_ARTICLES | (job.group ? 0 : KESTRUM_OPTION_STORIES);
     auto session = PageSession::Open(options, error);
     if (!session) return false;
     const PageDoc& doc = session->Doc();

@@ -18,14 +18,14 @@ echo "archive-bench: ${#files[@]} pages in $(find "$tmp/src" -mindepth 2 -maxdep
 now() { date +%s.%N; }
 since() { awk -v from="$1" -v to="$(now)" -v times="${2:-1}" 'BEGIN { print (to - from) / times }'; }
 
-# The pages one after the other, as a script would do it; an S2 page has no proof
-# until the component draws S2 pages, so its render fails at once.
+# The pages one after the other, as a script would do it: ALTO, then the page image
+# (the proof, for both formats).
 mkdir -p "$tmp/one"
 start=$(now)
 for page in "${files[@]}"; do
   folder=$(dirname "$page")
   "$build/kestrum" dump "$page" --format alto -o "$tmp/one/page.xml" --image-folders "$folder"
-  "$build/kestrum" render "$page" "$tmp/one/page.jpg" --image-folders "$folder" 2>/dev/null || true
+  "$build/kestrum" render "$page" "$tmp/one/page.jpg" --image-folders "$folder"
 done
 one=$(since "$start")
 

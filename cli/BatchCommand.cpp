@@ -35,6 +35,7 @@ struct Batch {
     std::string RunPage(size_t index) const {
         PageOptions options = args.page;
         options.file = pages[index].file;
+        options.printedLines = ExportWritesLines(args.format);
         std::string error;
         auto session = PageSession::Open(WithPageFolderFirst(options), error);
         if (!session) return "failed " + error;

@@ -65,8 +65,9 @@ const std::vector<Command>& Commands() {
          "IIIF manifest; DIR a IIIF collection.json (ids under URL, http://127.0.0.1:8080/ by default),\n"
          "report.jsonl (a line per page) and report.html. Pictures are looked up beside the page, then in\n"
          "--image-folders. --resume skips the pages whose files are all there and newer than the page.\n"
+         "An S2 page's articles are whole stories (as --articles gives them elsewhere) unless --group.\n"
          "Exits 0 when every page is in the package, 1 when any is not, 2 on bad usage or an unusable DIR.\n"
-         "  --group              group an S2 page's blocks into articles\n"
+         "  --group              the specified grouping of an S2 page's blocks instead of whole stories\n"
          "  --resource-lookup    match picture names against the page's resource list\n"
          "  --image-folders LIST picture folders, ';'-separated (*DIR: with subfolders)\n",
          RunArchive},

@@ -11,7 +11,9 @@ int RunDib(const CommandArgs& args) {
     if (!encoding) return UnknownImageFormat(out);
     std::string error;
     if (!OutputsApart({out}, PageInputs(args.page), error)) return FileFailure(error);
-    auto session = PageSession::Open(WithPageFolderFirst(args.page), error);
+    PageOptions options = args.page;
+    options.printedLines = false;  // the page image and the view show no lines
+    auto session = PageSession::Open(WithPageFolderFirst(options), error);
     if (!session) return FileFailure(error);
     HGLOBAL handle = session->PageImage(error);
     if (!handle) return FileFailure(error);

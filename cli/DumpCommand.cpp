@@ -4,7 +4,9 @@
 
 int RunDump(const CommandArgs& args) {
     std::string error;
-    auto session = PageSession::Open(WithPageFolderFirst(args.page), error);
+    PageOptions options = args.page;
+    options.printedLines = ExportWritesLines(args.format);
+    auto session = PageSession::Open(WithPageFolderFirst(options), error);
     if (!session) return FileFailure(error);
     if (!WritePageExport(*session, {args.format, args.out, args.mets}, error)) return FileFailure(error);
     return 0;

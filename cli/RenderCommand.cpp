@@ -10,7 +10,9 @@ int RunRender(const CommandArgs& args) {
     if (!encoding) return UnknownImageFormat(out);
     std::string error;
     if (!OutputsApart({out}, PageInputs(args.page), error)) return FileFailure(error);
-    auto session = PageSession::Open(WithPageFolderFirst(args.page), error);
+    PageOptions options = args.page;
+    options.printedLines = false;  // the page image and the view show no lines
+    auto session = PageSession::Open(WithPageFolderFirst(options), error);
     if (!session) return FileFailure(error);
     // The component draws a JPEG; any other format is that JPEG, read back from the
     // temporary file, written over it in the format asked.

@@ -45,7 +45,9 @@ int RunView(const CommandArgs& args) {
     const std::string& out = args.positional.front();
     std::string error;
     if (!OutputsApart({out}, PageInputs(args.page), error)) return FileFailure(error);
-    auto session = PageSession::Open(WithPageFolderFirst(args.page), error);
+    PageOptions options = args.page;
+    options.printedLines = false;  // the page image and the view show no lines
+    auto session = PageSession::Open(WithPageFolderFirst(options), error);
     if (!session) return FileFailure(error);
     std::string drawError;
     const std::optional<std::string> jpeg = PageImageJpeg(*session, drawError);

@@ -17,6 +17,9 @@ struct PageOptions {
     // front ends draw S2 pages that have no preview, and read a PostScript page's articles
     // so that all its outputs list the same ones.
     ULONG kestrumOptions = KESTRUM_OPTION_S2_PROOF | KESTRUM_OPTION_PS_ARTICLES;
+    // Whether the page document holds each text block's printed lines: ALTO and PAGE
+    // write them; JSON and the page image do without.
+    bool printedLines = true;
 };
 
 // The options with the page's own folder searched for its pictures first (ImageFoldersBeside).

@@ -80,6 +80,8 @@ std::string ExportSuffix(const std::string& format) {
     return format == "page" ? ".page.xml" : format == "alto" ? ".alto.xml" : ".json";
 }
 
+bool ExportWritesLines(const std::string& format) { return format == "page" || format == "alto"; }
+
 bool WritePageExport(PageSession& session, const ExportTargets& targets, std::string& error) {
     const PageOptions& options = session.Options();
     PageDoc doc = session.Doc();

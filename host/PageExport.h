@@ -12,6 +12,9 @@ std::string ExportText(const PageDoc& doc, const std::string& format, const std:
 // The file name ending of a format's files: ".json", ".page.xml" or ".alto.xml".
 std::string ExportSuffix(const std::string& format);
 
+// Whether a format writes the printed lines of the text (PageOptions::printedLines).
+bool ExportWritesLines(const std::string& format);
+
 struct ExportTargets {
     std::string format = "json";
     std::string out;           // "" or "-" for stdout

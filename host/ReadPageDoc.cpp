@@ -178,7 +178,7 @@ std::string PageFormatOf(const std::string& file) {
     return ext == "ps" || ext == "s2" ? ext : std::string();
 }
 
-PageDoc ReadPageDoc(IDataAdaptor& adaptor, const std::string& file) {
+PageDoc ReadPageDoc(IDataAdaptor& adaptor, const std::string& file, bool withLines) {
     PageDoc doc;
     doc.file = EscapedName(file);
     doc.format = PageFormatOf(file);
@@ -188,7 +188,7 @@ PageDoc ReadPageDoc(IDataAdaptor& adaptor, const std::string& file) {
     OwnedUnknown<IBlockArticles> numbers;
     adaptor.QueryInterface(IID_IBlockArticles, numbers.Out());
     OwnedUnknown<ITextLines> lines;
-    adaptor.QueryInterface(IID_ITextLines, lines.Out());
+    if (withLines) adaptor.QueryInterface(IID_ITextLines, lines.Out());
     const Extensions n{numbers.Get(), lines.Get()};
     OwnedList texts, pictures, articles;
     ReadList<ITextBlock>(

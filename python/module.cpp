@@ -30,11 +30,13 @@ py::str NameText(const std::string& bytes) {
         PyUnicode_DecodeUTF8(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), "surrogateescape"));
 }
 
-PageOptions OptionsOf(const std::string& file, bool group, const std::string& pageImage,
+PageOptions OptionsOf(const std::string& file, bool group, bool articles, const std::string& pageImage,
                       const std::string& imageFolders, bool resourceLookup, const std::string& label) {
     PageOptions options;
     options.file = file;
-    options.group = group;
+    // Whole stories are the grouping completed, as `--articles` asks for them.
+    options.group = group || articles;
+    if (articles) options.kestrumOptions |= KESTRUM_OPTION_STORIES;
     options.pageImage = pageImage;
     options.imageFolders = imageFolders;
     options.resourceLookup = resourceLookup;
@@ -55,10 +57,11 @@ void CheckFormat(const std::string& format) {
         throw py::value_error("format is json, page or alto, not " + format);
 }
 
-py::tuple Dump(const std::string& file, bool group, const std::string& pageImage, const std::string& imageFolders,
-               bool resourceLookup, const std::string& label, const std::string& format) {
+py::tuple Dump(const std::string& file, bool group, bool articles, const std::string& pageImage,
+               const std::string& imageFolders, bool resourceLookup, const std::string& label,
+               const std::string& format) {
     CheckFormat(format);
-    const PageOptions options = OptionsOf(file, group, pageImage, imageFolders, resourceLookup, label);
+    const PageOptions options = OptionsOf(file, group, articles, pageImage, imageFolders, resourceLookup, label);
     std::unique_ptr<PageSession> session;
     std::string text;
     {
@@ -70,11 +73,11 @@ py::tuple Dump(const std::string& file, bool group, const std::string& pageImage
     return py::make_tuple(py::bytes(text), doc.textBlocks.size(), doc.pictures.size(), doc.articles.size());
 }
 
-py::tuple Export(const std::string& file, bool group, const std::string& pageImage, const std::string& imageFolders,
-                 bool resourceLookup, const std::string& label, const std::string& format, const std::string& out,
-                 const std::string& mets, bool makeFolders) {
+py::tuple Export(const std::string& file, bool group, bool articles, const std::string& pageImage,
+                 const std::string& imageFolders, bool resourceLookup, const std::string& label,
+                 const std::string& format, const std::string& out, const std::string& mets, bool makeFolders) {
     CheckFormat(format);
-    const PageOptions options = OptionsOf(file, group, pageImage, imageFolders, resourceLookup, label);
+    const PageOptions options = OptionsOf(file, group, articles, pageImage, imageFolders, resourceLookup, label);
     std::unique_ptr<PageSession> session;
     {
         py::gil_scoped_release unlocked;
@@ -86,9 +89,10 @@ py::tuple Export(const std::string& file, bool group, const std::string& pageIma
     return py::make_tuple(doc.textBlocks.size(), doc.pictures.size(), doc.articles.size());
 }
 
-void Render(const std::string& file, bool group, const std::string& pageImage, const std::string& imageFolders,
-            bool resourceLookup, const std::string& label, const std::string& jpegPath) {
-    const PageOptions options = OptionsOf(file, group, pageImage, imageFolders, resourceLookup, label);
+void Render(const std::string& file, bool group, bool articles, const std::string& pageImage,
+            const std::string& imageFolders, bool resourceLookup, const std::string& label,
+            const std::string& jpegPath) {
+    const PageOptions options = OptionsOf(file, group, articles, pageImage, imageFolders, resourceLookup, label);
     py::gil_scoped_release unlocked;
     std::string error;
     if (!OutputsApart({jpegPath}, PageInputs(options), error)) throw PageFailure{error, E_FAIL};
@@ -192,13 +196,13 @@ PYBIND11_MODULE(_kestrum, m) {
         }
     });
     using namespace py::literals;
-    m.def("dump", &Dump, "file"_a, "group"_a, "page_image"_a, "image_folders"_a, "resource_lookup"_a, "label"_a,
-          "format"_a, "The page in one format: (text, text blocks, pictures, articles).");
-    m.def("export", &Export, "file"_a, "group"_a, "page_image"_a, "image_folders"_a, "resource_lookup"_a, "label"_a,
-          "format"_a, "out"_a, "mets"_a, "make_folders"_a,
+    m.def("dump", &Dump, "file"_a, "group"_a, "articles"_a, "page_image"_a, "image_folders"_a, "resource_lookup"_a,
+          "label"_a, "format"_a, "The page in one format: (text, text blocks, pictures, articles).");
+    m.def("export", &Export, "file"_a, "group"_a, "articles"_a, "page_image"_a, "image_folders"_a, "resource_lookup"_a,
+          "label"_a, "format"_a, "out"_a, "mets"_a, "make_folders"_a,
           "Writes the page in one format (and the METS file): (text blocks, pictures, articles).");
-    m.def("render", &Render, "file"_a, "group"_a, "page_image"_a, "image_folders"_a, "resource_lookup"_a, "label"_a,
-          "jpeg"_a, "Writes the page image as a JPEG file.");
+    m.def("render", &Render, "file"_a, "group"_a, "articles"_a, "page_image"_a, "image_folders"_a, "resource_lookup"_a,
+          "label"_a, "jpeg"_a, "Writes the page image as a JPEG file.");
     m.def("remove_failed_output", &RemoveFailedOutput, "out"_a, "writer"_a,
           "Removes a page's output, its preview copies and what the process `writer` left half-written.");
     m.def("report_line", &ReportLineOf, "file"_a, "status"_a, "blocks"_a, "pictures"_a, "articles"_a, "ms"_a, "error"_a,

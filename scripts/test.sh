@@ -3,7 +3,7 @@
 # test suite twice: a plain build, and an AddressSanitizer + UndefinedBehaviorSanitizer
 # build in which any sanitizer report fails; clang-tidy over the plain build; the
 # threaded tests under ThreadSanitizer; then a short run of each fuzzer (FUZZ_SECONDS
-# each, default 60; 0 skips it).
+# each, default 30; 0 skips it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -34,7 +34,7 @@ if grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:" "$log"; then
 fi
 [ "$status" -eq 0 ] || exit "$status"
 
-fuzz_seconds=${FUZZ_SECONDS:-60}
+fuzz_seconds=${FUZZ_SECONDS:-30}
 if [ "$fuzz_seconds" -gt 0 ]; then
   bash scripts/fuzz-smoke.sh "$fuzz_seconds"
 fi

@@ -3,6 +3,7 @@
 ``read`` gives the page document ``kestrum dump --format json`` writes, as Python
 values; ``export`` writes PAGE XML, ALTO (and METS) or JSON; ``render`` the page image.
 Every call takes the page settings of the command line as keywords: ``group``,
+``articles`` (an S2 page's whole stories, as ``--articles``; not with ``group``),
 ``page_image``, ``image_folders`` (a sequence of folders, or one ``;``-separated
 string), ``resource_lookup`` and ``label``. Paths may be ``str`` (undecodable bytes
 escaped as ``os.fsdecode`` gives them), ``bytes`` or path objects: the file system's
@@ -25,12 +26,16 @@ def _flag(name, value):
     return value
 
 
-def _settings(path, group=False, page_image=None, image_folders=(), resource_lookup=False, label=None):
+def _settings(path, group=False, articles=False, page_image=None, image_folders=(), resource_lookup=False,
+              label=None):
+    if [_flag("group", group), _flag("articles", articles)] == [True, True]:
+        raise ValueError("group gives the specified articles, articles whole stories: one of them")
     if not isinstance(image_folders, (str, bytes, os.PathLike)):
         image_folders = b";".join(os.fsencode(folder) for folder in image_folders)
     return dict(
         file=os.fsencode(path),
-        group=_flag("group", group),
+        group=group,
+        articles=articles,
         page_image=os.fsencode(page_image) if page_image is not None else b"",
         image_folders=os.fsencode(image_folders),
         resource_lookup=_flag("resource_lookup", resource_lookup),
@@ -44,11 +49,12 @@ def dump(path, format="json", **settings):
     return _kestrum.dump(**_settings(path, **settings), format=format)
 
 
-def read(path, *, group=False, page_image=None, image_folders=(), resource_lookup=False, label=None):
+def read(path, *, group=False, articles=False, page_image=None, image_folders=(), resource_lookup=False,
+         label=None):
     """The page document of ``path`` as a dict, key for key what ``kestrum dump
     --format json`` writes."""
-    text, _, _, _ = dump(path, "json", group=group, page_image=page_image, image_folders=image_folders,
-                         resource_lookup=resource_lookup, label=label)
+    text, _, _, _ = dump(path, "json", group=group, articles=articles, page_image=page_image,
+                         image_folders=image_folders, resource_lookup=resource_lookup, label=label)
     return json.loads(text)
 
 

@@ -208,7 +208,8 @@ def _arguments(argv):
                         help="worker processes of the local cluster")
     parser.add_argument("--timeout", type=int, default=60, metavar="SECONDS")
     parser.add_argument("--resume", action="store_true")
-    parser.add_argument("--group", action="store_true")
+    parser.add_argument("--group", action="store_true", help="the specified grouping of an S2 page's blocks")
+    parser.add_argument("--articles", action="store_true", help="an S2 page's whole stories (--archive's own)")
     parser.add_argument("--resource-lookup", action="store_true")
     parser.add_argument("--image-folders", default="", metavar="LIST")
     parser.add_argument("--page-image", metavar="PATH")
@@ -218,6 +219,10 @@ def _arguments(argv):
         parser.error("--workers and --timeout take a positive number")
     if args.archive and (args.page_image or args.label):
         parser.error("--archive takes each page's own preview and label")
+    if args.group and args.articles:
+        parser.error("--group and --articles are two groupings: one of them")
+    if args.archive and args.articles:
+        parser.error("--archive files whole stories unless --group")
     return args
 
 
@@ -342,8 +347,8 @@ def run(args):
               else f"kestrum: cannot write {report_path}: {error.strerror}", file=sys.stderr)
         return 2
     done = pages_done_in(report) if args.resume else set()
-    settings = dict(group=args.group, resource_lookup=args.resource_lookup, image_folders=args.image_folders,
-                    page_image=args.page_image, label=args.label)
+    settings = dict(group=args.group, articles=args.articles, resource_lookup=args.resource_lookup,
+                    image_folders=args.image_folders, page_image=args.page_image, label=args.label)
     todo = [(file, rel) for file, rel in pages if _kestrum.escaped_name(os.fsencode(file)) not in done]
     if args.scheduler == "local":
         args.workers = _workers_that_fit(args.workers, todo)

@@ -8,6 +8,7 @@
 #include "tests/cli/Schemas.h"
 #include "tests/cli/TreeFiles.h"
 #include "tests/image/ImageTestFiles.h"
+#include "tests/support/StoryPages.h"
 
 #include <nlohmann/json.hpp>
 
@@ -288,6 +289,30 @@ TEST(CliArchive, APageThatFailsLeavesNothingAndItsEditionWhole) {
         EXPECT_EQ(ReadFile(pkg + "/paper/2026-12-10/mets.xml").find("p2"), std::string::npos);
         EXPECT_EQ(PackageProblems(pkg), "") << c.name;
     }
+}
+
+// A package files an S2 page's whole stories, the articles `dump --articles` gives;
+// `--group` files the specified ones, `dump --group`'s. The page is a generated front
+// page whose stories the specified grouping breaks up, so the two differ.
+TEST(CliArchive, AnS2PagesArticlesAreWholeStoriesUnlessGroupIsAsked) {
+    TempDir dir;
+    fs::create_directories(dir.File("src/paper/2026-12-10"));
+    const std::string page = dir.Write("src/paper/2026-12-10/A1.s2", testing::StoryPageS2(testing::MakeStoryPage(7)));
+    auto articlesOf = [](const std::string& json) { return nlohmann::json::parse(json)["articles"].size(); };
+    std::vector<size_t> archived;
+    for (const char* option : {"--articles", "--group"}) {
+        SCOPED_TRACE(option);
+        const bool group = std::string_view(option) == "--group";
+        const std::string pkg = dir.File(group ? "grouped" : "stories");
+        testing::RunResult run = RunCli("archive " + dir.File("src") + " --out " + pkg + (group ? " --group" : ""));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto report = nlohmann::json::parse(ReadFile(pkg + "/report.jsonl"));
+        testing::RunResult dump = RunCli("dump " + page + " " + option);
+        ASSERT_EQ(dump.exitCode, 0) << dump.err;
+        EXPECT_EQ(report["articles"], articlesOf(dump.out));
+        archived.push_back(report["articles"]);
+    }
+    EXPECT_LT(archived[0], archived[1]);
 }
 
 TEST(CliArchive, BadUsageAndSourcesThatCannotBeArchivedExit2) {

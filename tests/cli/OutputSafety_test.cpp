@@ -14,15 +14,9 @@ namespace kestrum {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadFile;
 using testing::RunCli;
 using testing::TempDir;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 struct KeptCase {
     const char* name;

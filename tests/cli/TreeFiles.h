@@ -1,21 +1,14 @@
 // The files a command wrote, read back whole and listed by their paths below a folder.
 #pragma once
 
+#include "tests/support/TempDir.h"
+
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace kestrum::testing {
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // Every file under `folder`, by its path below it.
 inline std::vector<std::string> FilesUnder(const std::string& folder) {

@@ -179,18 +179,9 @@ TEST_F(FrameBlockArticles, OnlyBlocksOfTheLoadedPageAnswer) {
 // Every text block a host can meet on a grouped S2 page (article roles, parts of
 // composites, captions) answers with the number the block carries.
 TEST_F(FrameBlockArticles, S2BlocksAnswerWhereverTheHostMeetsThem) {
-    // Two titles over two body columns, which grouping merges, and a captioned photo.
-    testing::S2Writer s2;
-    s2.ShortHeader(10000, 14000)
-        .TextBlock(1000, 1000, 8, {Hanzi(8)})
-        .TextBlock(1000, 1300, 14, {Hanzi(7, 10)})
-        .TextBlock(1000, 1800, 5, {Hanzi(6, 20), Hanzi(6, 26), Hanzi(6, 32), Hanzi(6, 38)})
-        .TextBlock(2800, 1800, 5, {Hanzi(6, 50), Hanzi(6, 56), Hanzi(6, 62), Hanzi(6, 68)})
-        .Picture(1600, 1850, 1000, 600, "PIC1")
-        .TextBlock(1700, 2470, 3, {Hanzi(4, 90)});
     FakeAppExt host;
     host.info.bGroupArticles = 1;
-    ASSERT_EQ(Load(dir.Write("grouped.s2", s2.Data()), host.Handle()), S_OK);
+    ASSERT_EQ(Load(dir.Write("grouped.s2", testing::TwoTitlesTwoColumnsAndACaptionedPhoto()), host.Handle()), S_OK);
     HostRef<IBlockArticles> numbers{AskForArticles(adaptor.get())};
     int texts = 0, parts = 0, captions = 0;
     std::function<void(ITextBlock*, int&)> check = [&](ITextBlock* block, int& counter) {

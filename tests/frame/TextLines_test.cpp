@@ -283,17 +283,9 @@ TEST_F(FrameTextLines, S2LinesFollowTheGlyphs) {
 
 // A composite answers with its parts' lines, part after part, as its text runs.
 TEST_F(FrameTextLines, CompositesAnswerWithTheirPartsLines) {
-    testing::S2Writer s2;
-    s2.ShortHeader(10000, 14000)
-        .TextBlock(1000, 1000, 8, {Hanzi(8)})
-        .TextBlock(1000, 1300, 14, {Hanzi(7, 10)})
-        .TextBlock(1000, 1800, 5, {Hanzi(6, 20), Hanzi(6, 26), Hanzi(6, 32), Hanzi(6, 38)})
-        .TextBlock(2800, 1800, 5, {Hanzi(6, 50), Hanzi(6, 56), Hanzi(6, 62), Hanzi(6, 68)})
-        .Picture(1600, 1850, 1000, 600, "PIC1")
-        .TextBlock(1700, 2470, 3, {Hanzi(4, 90)});
     FakeAppExt host;
     host.info.bGroupArticles = 1;
-    ASSERT_EQ(Load(dir.Write("grouped.s2", s2.Data()), host.Handle()), S_OK);
+    ASSERT_EQ(Load(dir.Write("grouped.s2", testing::TwoTitlesTwoColumnsAndACaptionedPhoto()), host.Handle()), S_OK);
     HostRef<ITextLines> lines{AskForLines(adaptor.get())};
     int composites = 0;
     for (IArticle* article : TakeItems<IArticle>([&](IBlockList** out) { return adaptor->GetArticleList(0, out); })) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tests/support/S2HostPage.h"
+#include "tests/support/S2Writer.h"
 
 #include <initializer_list>
 #include <string>
@@ -18,6 +19,19 @@ inline std::string Hanzi(int count, int from = 0) {
         text += static_cast<char>(0xA1 + i % kPerRow);
     }
     return text;
+}
+
+// Two titles over two body columns, which grouping merges, and a captioned photo.
+inline std::string TwoTitlesTwoColumnsAndACaptionedPhoto() {
+    S2Writer s2;
+    s2.ShortHeader(10000, 14000)
+        .TextBlock(1000, 1000, 8, {Hanzi(8)})
+        .TextBlock(1000, 1300, 14, {Hanzi(7, 10)})
+        .TextBlock(1000, 1800, 5, {Hanzi(6, 20), Hanzi(6, 26), Hanzi(6, 32), Hanzi(6, 38)})
+        .TextBlock(2800, 1800, 5, {Hanzi(6, 50), Hanzi(6, 56), Hanzi(6, 62), Hanzi(6, 68)})
+        .Picture(1600, 1850, 1000, 600, "PIC1")
+        .TextBlock(1700, 2470, 3, {Hanzi(4, 90)});
+    return s2.Data();
 }
 
 inline std::string NameOf(IPicBlock& pic) {

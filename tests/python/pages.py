@@ -33,7 +33,7 @@ def settings_of(options):
     words = iter(options)
     for word in words:
         key = word[2:].replace("-", "_")
-        settings[key] = True if key in ("group", "resource_lookup") else next(words)
+        settings[key] = True if key in ("group", "articles", "resource_lookup") else next(words)
     return settings
 
 

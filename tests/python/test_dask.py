@@ -129,12 +129,13 @@ class DaskRunTest(unittest.TestCase):
         self.assertEqual(len(report_of("out", self)["archive/1987/broken.ps"]), 2)
 
     def test_run_equals_kestrum_batch(self):
-        for format in ("json", "page", "alto"):
-            with self.subTest(format=format):
-                dask_out, batch_out = f"dask-{format}", f"batch-{format}"
-                run = run_dask(self, "--format", format, "--out", dask_out, "--group", "archive", self.front)
+        for format, grouping in (("json", "--group"), ("page", "--group"), ("alto", "--group"),
+                                 ("json", "--articles")):
+            with self.subTest(format=format, grouping=grouping):
+                dask_out, batch_out = f"dask-{format}{grouping}", f"batch-{format}{grouping}"
+                run = run_dask(self, "--format", format, "--out", dask_out, grouping, "archive", self.front)
                 batch = subprocess.run([CLI, "batch", "archive", self.front, "--out", batch_out,
-                                        "--format", format, "--group", "--jobs", "2"], capture_output=True)
+                                        "--format", format, grouping, "--jobs", "2"], capture_output=True)
                 self.assertEqual(run.returncode, batch.returncode, batch.stderr)
                 self.assertEqual(report_of(dask_out, self), report_of(batch_out, self))
                 ran, batched = files_under(dask_out), files_under(batch_out)

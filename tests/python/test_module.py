@@ -56,6 +56,24 @@ class ModuleTest(unittest.TestCase):
                         self.assertEqual(read_bytes(got_mets), read_bytes(expected_mets).replace(
                             os.path.basename(expected).encode(), os.path.basename(got).encode()))
 
+    def test_whole_stories_are_the_dumped_articles(self):
+        grouped = [(page, options) for page, options in self.examples.pages if "--group" in options]
+        self.assertTrue(grouped)
+        for page, options in grouped:
+            stories = [option if option != "--group" else "--articles" for option in options]
+            with self.subTest(page=os.path.basename(page)):
+                dumped, specified = cli("dump", page, *stories), cli("dump", page, *options)
+                self.assertEqual(dumped.returncode, 0, dumped.stderr)
+                document = kestrum.read(page, **settings_of(stories))
+                self.assertEqual(process_free(document), process_free(json.loads(dumped.stdout)))
+                self.assertNotEqual(document["articles"], json.loads(specified.stdout)["articles"])
+                # export and render take the setting the same way.
+                expected, got = self.out_file("stories.cli.page"), self.out_file("stories.page")
+                self.assertEqual(cli("dump", page, *stories, "--format", "page", "-o", expected).returncode, 0)
+                self.assertEqual(kestrum.export(page, "page", got, **settings_of(stories))[2],
+                                 len(document["articles"]))
+                self.assertEqual(read_bytes(got), read_bytes(expected))
+
     def test_render_is_the_rendered_image(self):
         for ending in (".ps", ".s2"):
             page, options = next(p for p in self.examples.pages if p[0].endswith(ending))
@@ -107,6 +125,8 @@ class ModuleTest(unittest.TestCase):
             kestrum.dump(page, "pdf")
         with self.assertRaises(ValueError):
             kestrum.export(page, "page", self.out_file("x.xml"), mets=self.out_file("x.mets"))
+        with self.assertRaises(ValueError):  # two groupings at once
+            kestrum.read(page, group=True, articles=True)
 
     def test_any_name_on_disk_opens(self):
         page = next(p for p, _ in self.examples.pages if p.endswith(".ps"))
@@ -130,9 +150,10 @@ class ModuleTest(unittest.TestCase):
 
     def test_flags_take_true_or_false_only(self):
         page = self.examples.pages[0][0]
-        for value in ("no", 0, None):
-            with self.subTest(value=value), self.assertRaises(TypeError):
-                kestrum.read(page, group=value)
+        for flag in ("group", "articles"):
+            for value in ("no", 0, None):
+                with self.subTest(flag=flag, value=value), self.assertRaises(TypeError):
+                    kestrum.read(page, **{flag: value})
 
     def test_outputs_are_never_inputs_and_never_written_through_links(self):
         page = next(p for p, _ in self.examples.pages if p.endswith(".ps"))

@@ -24,4 +24,7 @@ private:
     std::string path_;
 };
 
+// The whole of a file's bytes; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
 }  // namespace kestrum::testing
