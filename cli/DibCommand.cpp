@@ -7,7 +7,8 @@
 
 int RunDib(const CommandArgs& args) {
     const std::string& out = args.positional.front();
-    const auto encoding = EncodingOf(out);
+    // "-" is stdout, which has no name to go by: the bitmap as the component hands it out.
+    const auto encoding = out == "-" ? std::optional(ImageEncoding::Bmp) : EncodingOf(out);
     if (!encoding) return UnknownImageFormat(out);
     std::string error;
     if (!OutputsApart({out}, PageInputs(args.page), error)) return FileFailure(error);

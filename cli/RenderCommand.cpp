@@ -6,7 +6,8 @@
 
 int RunRender(const CommandArgs& args) {
     const std::string& out = args.positional.front();
-    const auto encoding = EncodingOf(out);
+    // "-" is stdout, which has no name to go by: the JPEG the component draws.
+    const auto encoding = out == "-" ? std::optional(ImageEncoding::Jpeg) : EncodingOf(out);
     if (!encoding) return UnknownImageFormat(out);
     std::string error;
     if (!OutputsApart({out}, PageInputs(args.page), error)) return FileFailure(error);

@@ -48,6 +48,21 @@ TEST(CliRender, EncodesByTheOutputsExtension) {
     EXPECT_EQ(Identify(dir.File("proof.png")), "PNG 1190x1684");
 }
 
+// "-" is stdout, which has no name: each command writes the image the component hands out.
+TEST(CliRender, WritesToStdoutInTheComponentsFormat) {
+    TempDir dir;
+    std::string s2 = testing::WriteS2ExportPage(dir);
+    RunShell("convert -size 40x30 xc:red " + dir.File("preview.jpg"));
+    for (const auto& [command, format] : {std::pair{"dib", "BMP3"}, std::pair{"render", "JPEG"}}) {
+        const std::string out = dir.File(std::string(command) + ".out");
+        RunResult r = RunShell(std::string(KESTRUM_CLI_PATH) + " " + command + " " + s2 + " - --page-image " +
+                               dir.File("preview.jpg") + " >" + out);
+        ASSERT_EQ(r.exitCode, 0) << command << r.err;
+        EXPECT_EQ(Identify(out), std::string(format) + " 40x30") << command;
+    }
+    EXPECT_FALSE(std::filesystem::exists("-"));
+}
+
 TEST(CliRender, RefusesAnExtensionItCannotWrite) {
     TempDir dir;
     std::string s2 = testing::WriteS2ExportPage(dir);
