@@ -66,7 +66,7 @@ struct Batch {
         }
         case JobOutcome::TimedOut:
             page.status = "timeout";
-            page.error = "timed out after " + std::to_string(args.timeout) + " s";
+            page.error = TimedOutAfter(args.timeout);
             break;
         case JobOutcome::Died:
             page.status = "crashed";

@@ -95,6 +95,11 @@ const std::vector<Command>& Commands() {
          "(with kestrum index), and at / a viewer of the collection with its search. Port 0 takes\n"
          "any free port; the address is printed. Stops on Ctrl-C or SIGTERM.\n",
          RunServe},
+        {"version",
+         {.bare = true},
+         "usage: kestrum version (or kestrum --version)\n"
+         "Prints the version of this program and of the libkestrum it runs with.\n",
+         RunVersion},
     };
     return commands;
 }
@@ -105,6 +110,8 @@ int UnknownImageFormat(const std::string& out) {
                  TerminalText(out).c_str());
     return 1;
 }
+
+int UsageExitCode(const CommandSyntax& syntax) { return syntax.batch || syntax.archive || syntax.publish ? 2 : 1; }
 
 int FileFailure(const std::string& reason) {
     std::fprintf(stderr, "kestrum: %s\n", TerminalText(reason).c_str());
