@@ -24,15 +24,15 @@ const std::vector<Command>& Commands() {
         {"render",
          {1, false},
          "usage: kestrum render FILE OUT.jpg|.png|.tif|.bmp [page options]\n"
-         "Writes the page image, in the format OUT's extension names: the preview image, or the\n"
-         "proof the component draws of the page.\n" KESTRUM_PAGE_OPTIONS,
+         "Writes the page image, in the format OUT's extension names (a JPEG on stdout for -): the\n"
+         "preview image, or the proof the component draws of the page.\n" KESTRUM_PAGE_OPTIONS,
          RunRender},
         {"dib",
          {1, false},
          "usage: kestrum dib FILE OUT.bmp|.png|.tif|.jpg [page options]\n"
          "Writes the page image as the component hands it out as a bitmap, in the format OUT's\n"
-         "extension names: the preview image, or the proof of an S2 page (a PostScript page needs\n"
-         "--page-image).\n" KESTRUM_PAGE_OPTIONS,
+         "extension names (a .bmp file on stdout for -): the preview image, or the proof of an S2\n"
+         "page (a PostScript page needs --page-image).\n" KESTRUM_PAGE_OPTIONS,
          RunDib},
         {"view",
          {1, false},
