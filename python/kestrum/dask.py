@@ -20,6 +20,7 @@ import difflib
 import errno
 import fcntl
 import json
+import math
 import os
 import re
 import sys
@@ -197,7 +198,7 @@ def _arguments(argv):
     parser.add_argument("scheduler", type=_scheduler,
                         help="the scheduler's address, or 'local' for a cluster on this machine")
     parser.add_argument("pages", nargs="+", metavar="FOLDER|FILE")
-    parser.add_argument("--format", choices=sorted(SUFFIXES), default="json")
+    parser.add_argument("--format", type=str.lower, choices=sorted(SUFFIXES), default="json")
     parser.add_argument("--archive", action="store_true",
                         help="make the package kestrum archive makes of the SRC folders' editions")
     parser.add_argument("--base-url", default="", metavar="URL", help="with --archive: the package's ids' base")
@@ -206,7 +207,7 @@ def _arguments(argv):
     parser.add_argument("--out", required=True, metavar="DIR")
     parser.add_argument("--workers", type=int, default=os.cpu_count() or 1, metavar="N",
                         help="worker processes of the local cluster")
-    parser.add_argument("--timeout", type=int, default=60, metavar="SECONDS")
+    parser.add_argument("--timeout", type=float, default=60, metavar="SECONDS")
     parser.add_argument("--resume", action="store_true")
     parser.add_argument("--group", action="store_true", help="the specified grouping of an S2 page's blocks")
     parser.add_argument("--articles", action="store_true", help="an S2 page's whole stories (--archive's own)")
@@ -215,7 +216,7 @@ def _arguments(argv):
     parser.add_argument("--page-image", metavar="PATH")
     parser.add_argument("--label", metavar="TEXT")
     args = parser.parse_args(argv)
-    if args.workers < 1 or args.timeout <= 0:
+    if args.workers < 1 or not 0 < args.timeout < math.inf:
         parser.error("--workers and --timeout take a positive number")
     if args.archive and (args.page_image or args.label):
         parser.error("--archive takes each page's own preview and label")

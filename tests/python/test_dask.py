@@ -96,7 +96,8 @@ class DaskRunTest(unittest.TestCase):
         shutil.rmtree(cls.work)
 
     def test_run_writes_what_dump_writes_and_reports_every_page(self):
-        run = run_dask(self, "--format", "page", "--out", "out", "--image-folders", "archive", "archive")
+        run = run_dask(self, "--format", "Page", "--timeout", "30.5", "--out", "out", "--image-folders", "archive",
+                       "archive")
         self.assertEqual(run.returncode, 1, run.stderr)
         self.assertIn(b"batch: 5 pages, 4 ok, 1 failed, 0 timed out, 0 crashed, 0 skipped in ", run.stderr)
         report = report_of("out", self)
@@ -203,6 +204,8 @@ class DaskRunTest(unittest.TestCase):
              "python3 -m kestrum.dask: error: argument --format: invalid choice: 'xml' (choose from 'alto', 'json', "
              "'page')"),
             (["local", "--workers", "0", "--out", "o", "archive"],
+             "python3 -m kestrum.dask: error: --workers and --timeout take a positive number"),
+            (["local", "--timeout", "nan", "--out", "o", "archive"],
              "python3 -m kestrum.dask: error: --workers and --timeout take a positive number"),
         ]
         for arguments, message in cases:
