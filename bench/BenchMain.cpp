@@ -1,11 +1,13 @@
 // The benchmarks' program. `--write-large-page PATH` writes the large page to a file
-// instead, `--write-overlapping-page PATH` the overlapping one and
+// instead, `--write-large-s2-page PATH` the one-million-word S2 page,
+// `--write-overlapping-page PATH` the overlapping one and
 // `--write-overlapping-postscript PATH` that page as a program for a PostScript
 // interpreter, and `--write-archive-pages FOLDER N` N realistic pages filed as
 // editions, for timing command lines on them from outside.
 #include "bench/ArchivePages.h"
 #include "bench/LargePsPage.h"
 #include "bench/OverlappingPsPage.h"
+#include "bench/S2Pages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +28,7 @@ struct PageFile {
 const PageFile kPageFiles[] = {
     {"--write-large-page", kestrum::bench::MakeLargePage},
     {"--write-overlapping-page", kestrum::bench::MakeOverlappingPage},
+    {"--write-large-s2-page", kestrum::bench::MakeLargeS2Page},
     {"--write-overlapping-postscript",
      [] { return kestrum::bench::RunnablePostScript(kestrum::bench::MakeOverlappingPage()); }},
 };
