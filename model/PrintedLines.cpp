@@ -34,7 +34,7 @@ bool PrintedLines::StartsLine(const Rect& box, int32_t baseline, bool vertical) 
 
 void PrintedLines::Reserve(size_t chars) {
     chars_.reserve(chars);
-    text_.reserve(chars * 2);
+    text_.reserve(chars);
 }
 
 void PrintedLines::Add(const Rect& box, int32_t baseline, bool vertical, std::string_view text) {
