@@ -153,12 +153,12 @@ void WriteReadingOrder(XmlWriter& xml, const PageRegions& regions) {
 
 }  // namespace
 
-std::string AltoXml(const PageDoc& doc, const std::string& pageImage) {
-    return AltoXml(doc, SpaceOf(doc, pageImage), {});
+std::string AltoXml(const PageDoc& doc, const std::string& pageImage, const ExportSink& sink) {
+    return AltoXml(doc, SpaceOf(doc, pageImage), {}, sink);
 }
 
-std::string AltoXml(const PageDoc& doc, const PageSpace& space,
-                    const std::map<std::string, std::string>& pictureFiles) {
+std::string AltoXml(const PageDoc& doc, const PageSpace& space, const std::map<std::string, std::string>& pictureFiles,
+                    const ExportSink& sink) {
     PageRegions regions = ListRegions(doc);
     FontStyles styles(regions, space);
     std::string out;
@@ -191,6 +191,7 @@ std::string AltoXml(const PageDoc& doc, const PageSpace& space,
             if (auto file = pictureFiles.find(region.id); file != pictureFiles.end()) xml.Attr("FILEID", file->second);
             xml.Close();
         }
+        Spill(out, sink);
     }
     xml.Close().Close().Close().Close();
     return out;

@@ -152,7 +152,7 @@ void WritePage(JsonWriter& json, const std::optional<PageInfoDoc>& page) {
 
 }  // namespace
 
-std::string PageJson(const PageDoc& doc) {
+std::string PageJson(const PageDoc& doc, const ExportSink& sink) {
     std::string out;
     JsonWriter json(out);
     json.BeginObject();
@@ -162,13 +162,19 @@ std::string PageJson(const PageDoc& doc) {
     json.Key("page");
     WritePage(json, doc.page);
     json.Key("textBlocks").BeginArray();
-    for (const TextBlockDoc& block : doc.textBlocks) WriteTextBlock(json, block);
+    for (const TextBlockDoc& block : doc.textBlocks) {
+        WriteTextBlock(json, block);
+        Spill(out, sink);
+    }
     json.EndArray();
     json.Key("pictures").BeginArray();
     for (const PictureDoc& picture : doc.pictures) WritePicture(json, picture);
     json.EndArray();
     json.Key("articles").BeginArray();
-    for (const ArticleDoc& article : doc.articles) WriteArticle(json, article);
+    for (const ArticleDoc& article : doc.articles) {
+        WriteArticle(json, article);
+        Spill(out, sink);
+    }
     json.EndArray();
     json.EndObject();
     out += '\n';

@@ -81,8 +81,11 @@ bool ReadFile(const std::string& path, std::string& bytes) {
 
 }  // namespace
 
-std::string ExportText(const PageDoc& doc, const std::string& format, const std::string& pageImage) {
-    return format == "page" ? PageXml(doc, pageImage) : format == "alto" ? AltoXml(doc, pageImage) : PageJson(doc);
+std::string ExportText(const PageDoc& doc, const std::string& format, const std::string& pageImage,
+                       const ExportSink& sink) {
+    return format == "page"   ? PageXml(doc, pageImage, sink)
+           : format == "alto" ? AltoXml(doc, pageImage, sink)
+                              : PageJson(doc, sink);
 }
 
 std::string ExportSuffix(const std::string& format) {
@@ -124,7 +127,17 @@ bool WritePageExport(PageSession& session, const ExportTargets& targets, std::st
     // The document is all that is left to write: the component's page goes first, so
     // that it is not held beside the output being made.
     session.ReleasePage();
-    if (!WriteOutputFile(targets.out, ExportText(*doc, targets.format, options.pageImage), error)) return false;
+    const bool written = WriteOutputPieces(
+        targets.out,
+        [&](const WritePiece& write) {
+            const ExportSink sink = [&](std::string& pending) {
+                write(pending);
+                pending.clear();
+            };
+            write(ExportText(*doc, targets.format, options.pageImage, sink));
+        },
+        error);
+    if (!written) return false;
     return targets.mets.empty() ||
            WriteOutputFile(targets.mets, MetsXml(*doc, AltoHref(targets.out, targets.mets)), error);
 }
