@@ -53,6 +53,23 @@ struct Attributes {
         return {};
     }
 
+    // An attribute's text. Without entities replaced, the stream hands over an escaped
+    // ampersand as its character reference; no other reference is left in a value.
+    std::string Text(const char* name) const {
+        std::string_view value = Get(name);
+        std::string out;
+        out.reserve(value.size());
+        for (size_t at = 0; at < value.size(); ++at) {
+            if (value.compare(at, 5, "&#38;") == 0) {
+                out.push_back('&');
+                at += 4;
+            } else {
+                out.push_back(value[at]);
+            }
+        }
+        return out;
+    }
+
     std::optional<Box> BoxOf() const {
         auto x = Position(Get("HPOS")), y = Position(Get("VPOS")), w = Position(Get("WIDTH")),
              h = Position(Get("HEIGHT"));
@@ -89,9 +106,10 @@ public:
         };
         handler.externalSubset = handler.internalSubset;
 
-        xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
+        xmlParserCtxtPtr context =
+            bytes.empty() ? nullptr : xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
         if (!context) {
-            error = "cannot read " + file.string();
+            error = NotXml(file, nullptr);
             return false;
         }
         xmlCtxtUseOptions(context, kXmlOptions);
@@ -167,17 +185,17 @@ private:
         roles_.push_back(role);
         if (role == Role::Block) {
             block_ = AltoBlock{};
-            block_.id = attributes.Get("ID");
+            block_.id = attributes.Text("ID");
             blockBox_ = attributes.BoxOf().value_or(Box{});
         } else if (role == Role::Line) {
             line_ = AltoLine{};
-            line_.id = attributes.Get("ID");
+            line_.id = attributes.Text("ID");
             lineBox_ = attributes.BoxOf();
             lineText_.clear();
             words_ = Box{};
         } else if (parent == Role::Line) {
             if (Named(name, "String")) {
-                lineText_ += attributes.Get("CONTENT");
+                lineText_ += attributes.Text("CONTENT");
                 line_.hyphenated = false;
                 if (auto box = attributes.BoxOf()) words_ = Union(words_, *box);
             } else if (Named(name, "SP")) {
