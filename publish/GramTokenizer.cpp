@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace kestrum::publish {
 
 namespace {
@@ -48,13 +50,11 @@ int Tokenize(Fts5Tokenizer*, void* context, int flags, const char* text, int len
         return rc;
     }
     for (size_t i = 0; i < n; ++i) {
-        for (size_t size = 1; size <= kLongestGram && i + size <= n; ++size) {
-            // The first gram at a character takes its position; the longer ones share it.
-            const int begin = folded.folded[i];
-            const int rc = token(context, size == 1 ? 0 : FTS5_TOKEN_COLOCATED, folded.bytes.data() + begin,
-                                 folded.folded[i + size] - begin, folded.original[i], folded.original[i + size]);
-            if (rc != SQLITE_OK) return rc;
-        }
+        const size_t end = std::min(i + kLongestGram, n);
+        const int begin = folded.folded[i];
+        const int rc = token(context, 0, folded.bytes.data() + begin, folded.folded[end] - begin, folded.original[i],
+                             folded.original[end]);
+        if (rc != SQLITE_OK) return rc;
     }
     return SQLITE_OK;
 }
@@ -79,6 +79,8 @@ fts5_api* FtsApi(sqlite3* db) {
 }
 
 }  // namespace
+
+bool IsGramPrefix(std::u32string_view foldedTerm) { return foldedTerm.size() < kLongestGram; }
 
 std::vector<std::string> QueryGrams(std::u32string_view foldedTerm) {
     std::vector<std::string> grams;
