@@ -5,6 +5,7 @@
 #include "PackageOutput.h"
 
 #include "host/AltoExport.h"
+#include "host/FileNames.h"
 #include "host/Geometry.h"
 #include "host/Json.h"
 #include "host/JsonFields.h"
@@ -180,7 +181,7 @@ bool ArchivePage(const PageJob& job, PageResult& result, std::string& error) {
     options.group = true;
     options.resourceLookup = job.resourceLookup;
     options.pageImage = job.preview;
-    options.imageFolders = FolderOf(job.file) + (job.imageFolders.empty() ? "" : ";" + job.imageFolders);
+    options.imageFolders = ImageFoldersBeside(job.file, job.imageFolders);
     options.kestrumOptions =
         KESTRUM_OPTION_S2_PROOF | KESTRUM_OPTION_PS_ARTICLES | (job.group ? 0 : KESTRUM_OPTION_STORIES);
     auto session = PageSession::Open(options, error);

@@ -30,14 +30,14 @@ ArchiveSettings SettingsOf(const CommandArgs& args) {
     return settings;
 }
 
-std::string StatusOf(const JobOutcome& outcome, unsigned timeout, std::string& error) {
+std::string StatusOf(const JobOutcome& outcome, double timeout, std::string& error) {
     switch (outcome.kind) {
     case JobOutcome::Done:
         if (outcome.said == "ok") return "ok";
         error = outcome.said.rfind("failed ", 0) == 0 ? outcome.said.substr(7) : outcome.said;
         return "failed";
     case JobOutcome::TimedOut:
-        error = "timed out after " + std::to_string(timeout) + " s";
+        error = TimedOutAfter(timeout);
         return "timeout";
     case JobOutcome::Died:
         error = outcome.signal ? "worker died (signal " + std::to_string(outcome.signal) + ")"

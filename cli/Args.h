@@ -17,7 +17,7 @@ struct CommandArgs {
     // A batch's own options; its FILE and FOLDER arguments are all in `positional`.
     std::string outFolder;  // --out
     unsigned jobs = 0;      // --jobs, 0 for one per core
-    unsigned timeout = 60;  // --timeout, seconds a page may take
+    double timeout = 60;    // --timeout, seconds a page may take
     bool resume = false;    // --resume
     // An archive's own options; its SRC folders are all in `positional`.
     std::string baseUrl;   // --base-url
@@ -40,7 +40,9 @@ struct CommandSyntax {
     bool publish = false;        // a package folder instead of a page: no page options
     bool searchOptions = false;  // --json, --limit
     bool serveOptions = false;   // --host, --port
+    bool bare = false;           // no arguments at all
 };
 
-// False on bad usage (unknown option, missing value or argument).
-bool ParseArgs(int argc, char** argv, const CommandSyntax& syntax, CommandArgs& args);
+// The command's arguments, argv[0] being its name. False on bad usage, with `error` the
+// one line that says what was wrong ("unknown option --fromat; did you mean --format?").
+bool ParseArgs(int argc, char** argv, const CommandSyntax& syntax, CommandArgs& args, std::string& error);

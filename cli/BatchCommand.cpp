@@ -16,6 +16,7 @@
 #include <set>
 #include <sys/stat.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -36,7 +37,7 @@ struct Batch {
         options.file = pages[index].file;
         options.printedLines = ExportWritesLines(args.format);
         std::string error;
-        auto session = PageSession::Open(options, error);
+        auto session = PageSession::Open(WithPageFolderFirst(options), error);
         if (!session) return "failed " + error;
         if (!WritePageExport(*session, {args.format, OutputOf(pages[index]), {}, true}, error))
             return "failed " + error;
@@ -65,7 +66,7 @@ struct Batch {
         }
         case JobOutcome::TimedOut:
             page.status = "timeout";
-            page.error = "timed out after " + std::to_string(args.timeout) + " s";
+            page.error = TimedOutAfter(args.timeout);
             break;
         case JobOutcome::Died:
             page.status = "crashed";
@@ -87,6 +88,17 @@ struct Batch {
         const std::string out = OutputOf(pages[index]);
         if (worker > 0) RemoveTemporariesOf(out, worker);
         if (judged) RemovePageExport(out);
+    }
+
+    // A page done in an earlier run is left alone only while its output for this run's
+    // format is there and no older than the page: an output deleted, written for another
+    // format, or outdated by a page replaced since is written again.
+    bool StillDone(size_t index, const std::set<std::string>& done) const {
+        if (!done.count(EscapedName(pages[index].file))) return false;
+        struct stat page, out;
+        if (stat(pages[index].file.c_str(), &page) != 0 || stat(OutputOf(pages[index]).c_str(), &out) != 0)
+            return false;
+        return std::tie(out.st_mtim.tv_sec, out.st_mtim.tv_nsec) >= std::tie(page.st_mtim.tv_sec, page.st_mtim.tv_nsec);
     }
 
     bool Append(const PageReport& page) const {
@@ -126,6 +138,10 @@ unsigned WorkersFor(const CommandArgs& args, const std::vector<PageEntry>& pages
 int RunBatch(const CommandArgs& args) {
     Batch batch{args, FindPages(args.positional)};
     std::string error;
+    if (batch.pages.empty()) {
+        std::fprintf(stderr, "batch: no page files (*.ps, *.s2) found in the folders and files given\n");
+        return 1;
+    }
     if (!GivePagesTheirOwnOutputs(batch.pages, error)) return FileFailure(error);
     const std::string reportPath = args.outFolder + "/report.jsonl";
     batch.report = OpenReport(reportPath, args.resume, error);
@@ -135,7 +151,7 @@ int RunBatch(const CommandArgs& args) {
     std::vector<size_t> todo;
     std::set<std::string> folders;
     for (size_t i = 0; i < batch.pages.size(); ++i) {
-        if (done.count(EscapedName(batch.pages[i].file))) continue;
+        if (batch.StillDone(i, done)) continue;
         todo.push_back(i);
         folders.insert(FolderOf(batch.OutputOf(batch.pages[i])));
     }
@@ -177,7 +193,9 @@ int RunBatch(const CommandArgs& args) {
     if (!reportWhole) std::fprintf(stderr, "kestrum: cannot write %s\n", TerminalText(reportPath).c_str());
     std::fprintf(
         stderr,
-        "batch: %zu pages, %zu ok, %zu failed, %zu timed out, %zu crashed, %zu skipped in %.1f s (%.1f pages/s)\n",
-        batch.pages.size(), ok, failed, timedOut, crashed, skipped, progress.Seconds(), progress.PagesPerSecond());
+        "batch: %zu pages found, %zu ok, %zu failed, %zu timed out, %zu crashed, %zu skipped%s in %.1f s (%.1f "
+        "pages/s)\n",
+        batch.pages.size(), ok, failed, timedOut, crashed, skipped, skipped ? " (done before, output up to date)" : "",
+        progress.Seconds(), progress.PagesPerSecond());
     return whole && reportWhole && ok == todo.size() ? 0 : 1;
 }

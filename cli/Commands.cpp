@@ -23,15 +23,16 @@ const std::vector<Command>& Commands() {
          RunDump},
         {"render",
          {1, false},
-         "usage: kestrum render FILE OUT.jpg [page options]\n"
-         "Writes the page image as a JPEG: the preview image, or the proof the component draws of "
-         "the page.\n" KESTRUM_PAGE_OPTIONS,
+         "usage: kestrum render FILE OUT.jpg|.png|.tif|.bmp [page options]\n"
+         "Writes the page image, in the format OUT's extension names (a JPEG on stdout for -): the\n"
+         "preview image, or the proof the component draws of the page.\n" KESTRUM_PAGE_OPTIONS,
          RunRender},
         {"dib",
          {1, false},
-         "usage: kestrum dib FILE OUT.bmp [page options]\n"
-         "Writes the page image as the component hands it out as a bitmap, as a .bmp file: the\n"
-         "preview image, or the proof of an S2 page (a PostScript page needs --page-image).\n" KESTRUM_PAGE_OPTIONS,
+         "usage: kestrum dib FILE OUT.bmp|.png|.tif|.jpg [page options]\n"
+         "Writes the page image as the component hands it out as a bitmap, in the format OUT's\n"
+         "extension names (a .bmp file on stdout for -): the preview image, or the proof of an S2\n"
+         "page (a PostScript page needs --page-image).\n" KESTRUM_PAGE_OPTIONS,
          RunDib},
         {"view",
          {1, false},
@@ -94,9 +95,23 @@ const std::vector<Command>& Commands() {
          "(with kestrum index), and at / a viewer of the collection with its search. Port 0 takes\n"
          "any free port; the address is printed. Stops on Ctrl-C or SIGTERM.\n",
          RunServe},
+        {"version",
+         {.bare = true},
+         "usage: kestrum version (or kestrum --version)\n"
+         "Prints the version of this program and of the libkestrum it runs with.\n",
+         RunVersion},
     };
     return commands;
 }
+
+int UnknownImageFormat(const std::string& out) {
+    std::fprintf(stderr,
+                 "kestrum: cannot tell the image format of %s: name it .jpg, .jpeg, .png, .tif, .tiff or .bmp\n",
+                 TerminalText(out).c_str());
+    return 1;
+}
+
+int UsageExitCode(const CommandSyntax& syntax) { return syntax.batch || syntax.archive || syntax.publish ? 2 : 1; }
 
 int FileFailure(const std::string& reason) {
     std::fprintf(stderr, "kestrum: %s\n", TerminalText(reason).c_str());

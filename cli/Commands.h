@@ -17,6 +17,14 @@ const std::vector<Command>& Commands();
 // Prints "kestrum: REASON" on stderr and gives the exit code of a file failure.
 int FileFailure(const std::string& reason);
 
+// The exit code of bad usage: 1, but 2 where 1 already says that some page or search
+// came to nothing.
+int UsageExitCode(const CommandSyntax& syntax);
+
+// Prints that OUT's extension names no image format we write, and gives the exit code of
+// a usage error.
+int UnknownImageFormat(const std::string& out);
+
 int RunDump(const CommandArgs& args);
 int RunRender(const CommandArgs& args);
 int RunDib(const CommandArgs& args);
@@ -31,3 +39,4 @@ int RunArchive(const CommandArgs& args);
 int RunIndex(const CommandArgs& args);
 int RunSearch(const CommandArgs& args);
 int RunServe(const CommandArgs& args);
+int RunVersion(const CommandArgs& args);

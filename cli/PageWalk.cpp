@@ -6,16 +6,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <map>
 #include <dirent.h>
 #include <sys/stat.h>
 
 namespace {
 
+// Pages copied from Windows or old Macs often carry upper-case names (A01.PS).
 bool NamedLikeAPage(const std::string& name) {
     auto endsWith = [&](const char* suffix) {
         size_t n = std::strlen(suffix);
-        return name.size() > n && name.compare(name.size() - n, n, suffix) == 0;
+        return name.size() > n && strcasecmp(name.c_str() + name.size() - n, suffix) == 0;
     };
     return endsWith(".ps") || endsWith(".s2");
 }

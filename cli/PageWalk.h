@@ -9,7 +9,7 @@ struct PageEntry {
     std::string rel;   // the path under DIR its output mirrors: below the FOLDER, or the FILE's base name
 };
 
-// Every entry named "*.ps" or "*.s2" under each folder argument, recursively, without
+// Every entry named "*.ps" or "*.s2" (in any case) under each folder argument, recursively, without
 // following symbolic links to folders, plus each other argument as it is; sorted by
 // `file` in byte order, each path once. An entry that is not a regular file stays a
 // page, for the component to refuse.

@@ -47,7 +47,7 @@ int RunView(const CommandArgs& args) {
     if (!OutputsApart({out}, PageInputs(args.page), error)) return FileFailure(error);
     PageOptions options = args.page;
     options.printedLines = false;  // the page image and the view show no lines
-    auto session = PageSession::Open(options, error);
+    auto session = PageSession::Open(WithPageFolderFirst(options), error);
     if (!session) return FileFailure(error);
     std::string drawError;
     const std::optional<std::string> jpeg = PageImageJpeg(*session, drawError);

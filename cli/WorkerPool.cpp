@@ -84,8 +84,10 @@ JobOutcome Killed(Worker& worker, JobOutcome::Kind kind) {
 
 class Pool {
 public:
-    Pool(unsigned parallel, unsigned timeoutSeconds, const JobHandlers& handlers)
-        : parallel_(parallel), timeout_(std::chrono::seconds(timeoutSeconds)), handlers_(handlers) {}
+    Pool(unsigned parallel, double timeoutSeconds, const JobHandlers& handlers)
+        : parallel_(parallel),
+          timeout_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeoutSeconds))),
+          handlers_(handlers) {}
 
     bool Run(size_t count) {
         size_t next = 0;
@@ -180,7 +182,13 @@ private:
 
 }  // namespace
 
-bool RunJobs(size_t count, unsigned parallel, unsigned timeoutSeconds, const JobHandlers& handlers) {
+std::string TimedOutAfter(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "timed out after %g s", seconds);
+    return text;
+}
+
+bool RunJobs(size_t count, unsigned parallel, double timeoutSeconds, const JobHandlers& handlers) {
     stopSignal = 0;
     struct sigaction stop {};
     stop.sa_handler = NoteStop;

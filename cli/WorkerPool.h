@@ -29,4 +29,7 @@ struct JobHandlers {
 // still running after `timeoutSeconds` is killed. SIGINT or SIGTERM stop the pool: the
 // running jobs are killed and finish as Interrupted, the others are not started. False
 // when stopped so.
-bool RunJobs(size_t count, unsigned parallel, unsigned timeoutSeconds, const JobHandlers& handlers);
+bool RunJobs(size_t count, unsigned parallel, double timeoutSeconds, const JobHandlers& handlers);
+
+// What a page that ran past the timeout reports: "timed out after 1.5 s".
+std::string TimedOutAfter(double seconds);

@@ -1,9 +1,13 @@
 // kestrum: the command-line host of the page reader component.
 #include "Commands.h"
+#include "Nearest.h"
+
+#include "host/FileNames.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,14 +33,17 @@ int main(int argc, char** argv) {
         PrintOverview(stdout);
         return 0;
     }
+    if (name == "--version") name = "version";
+    std::vector<std::string> names;
     for (const Command& command : Commands()) {
+        names.push_back(command.name);
         if (name != command.name) continue;
         CommandArgs args;
-        if (!ParseArgs(argc - 2, argv + 2, command.syntax, args)) {
-            std::fputs(command.usage, stderr);
-            // A batch or archive exits 1 when a page is not done, a search when nothing is
-            // found, so their bad usage must say more.
-            return command.syntax.batch || command.syntax.archive || command.syntax.publish ? 2 : 1;
+        std::string error;
+        argv[1] = const_cast<char*>(command.name);  // what the messages call it
+        if (!ParseArgs(argc - 1, argv + 1, command.syntax, args, error)) {
+            std::fprintf(stderr, "kestrum: %s\n", TerminalText(error).c_str());
+            return UsageExitCode(command.syntax);
         }
         if (args.help) {
             std::fputs(command.usage, stdout);
@@ -44,6 +51,12 @@ int main(int argc, char** argv) {
         }
         return command.run(args);
     }
-    PrintOverview(stderr);
+    // Before a command, only --help and --version are options.
+    const bool option = name.rfind('-', 0) == 0;
+    if (option) names = {"--help", "--version"};
+    const std::string error = (option ? "unknown option " : "unknown command ") + TerminalText(name);
+    const auto nearest = Nearest(name, names);
+    std::fprintf(stderr, "kestrum: %s%s\n", error.c_str(),
+                 nearest ? ("; did you mean " + *nearest + "?").c_str() : " (kestrum --help lists them)");
     return 1;
 }

@@ -131,3 +131,12 @@ std::string FolderOf(const std::string& path) {
 }
 
 std::string BaseNameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+std::string ImageFoldersBeside(const std::string& page, const std::string& folders) {
+    std::string folder = FolderOf(page);
+    if (folder.find(';') != std::string::npos) return folders;
+    // "./" keeps a relative folder from reading as the recursive "*name" or as the lone
+    // character the list drops; the closing '/' makes it a folder even at the list's end.
+    if (folder.front() != '/') folder = folder == "." ? folder : "./" + folder;
+    return folder + "/" + (folders.empty() ? "" : ";" + folders);
+}

@@ -28,3 +28,8 @@ std::string TerminalText(std::string_view text);
 // name at the root.
 std::string FolderOf(const std::string& path);
 std::string BaseNameOf(const std::string& path);
+
+// The image folder list that searches the folder of `page` before the folders listed:
+// pictures usually lie beside their page. A folder whose name holds the list's separator
+// ';' cannot be named in the list and is left out.
+std::string ImageFoldersBeside(const std::string& page, const std::string& folders);

@@ -4,6 +4,11 @@
 
 #include "platform/Utf.h"
 
+PageOptions WithPageFolderFirst(PageOptions options) {
+    options.imageFolders = ImageFoldersBeside(options.file, options.imageFolders);
+    return options;
+}
+
 HostSettings::HostSettings(const PageOptions& options)
     : label_(kestrum::Utf8ToUtf16(options.label)),
       pageImage_(FileNameToWide(options.pageImage)),

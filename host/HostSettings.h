@@ -22,6 +22,9 @@ struct PageOptions {
     bool printedLines = true;
 };
 
+// The options with the page's own folder searched for its pictures first (ImageFoldersBeside).
+PageOptions WithPageFolderFirst(PageOptions options);
+
 class HostSettings : public IAppExt {
 public:
     explicit HostSettings(const PageOptions& options);

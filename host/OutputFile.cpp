@@ -92,24 +92,29 @@ std::string FilledTemporary(const std::string& folder, const std::string& target
     return {};
 }
 
+bool IsStandardOutput(const std::string& path) { return path.empty() || path == "-"; }
+
+// The standard output is written where it stands (appended to, piped), never reopened.
 bool CopyToStream(const std::string& from, const std::string& path, std::string& error) {
+    const bool standard = IsStandardOutput(path);
+    if (standard) std::fflush(stdout);
     const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    const int out = in < 0 ? -1 : open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    const int out = in < 0 ? -1 : standard ? STDOUT_FILENO : open(path.c_str(), O_WRONLY | O_CLOEXEC);
     bool whole = out >= 0;
     char buffer[1 << 16];
     for (ssize_t n; whole && (n = read(in, buffer, sizeof buffer)) != 0;) {
         if (n < 0 && errno == EINTR) continue;
         whole = n > 0 && WriteAll(out, std::string_view(buffer, static_cast<size_t>(n)));
     }
-    if (out >= 0 && close(out) != 0) whole = false;
+    if (out >= 0 && !standard && close(out) != 0) whole = false;
     if (in >= 0) close(in);
-    if (!whole) error = Reason(path, std::strerror(errno));
+    if (!whole) error = standard ? "cannot write the standard output" : Reason(path, std::strerror(errno));
     return whole;
 }
 
 bool WriteBy(const std::string& path, const FillFile& fill, std::string& error) {
     mode_t mode = 0;
-    const Target target = TargetAt(path, mode, error);
+    const Target target = IsStandardOutput(path) ? Target::kStream : TargetAt(path, mode, error);
     if (target == Target::kRefused) return false;
     // A stream takes the output once it is whole, from a temporary file elsewhere.
     const std::string folder = target == Target::kStream ? kestrum::TemporaryFolderPath() : FolderOf(path);

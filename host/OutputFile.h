@@ -22,7 +22,8 @@
 bool WriteOutputFile(const std::string& path, std::string_view bytes, std::string& error);
 
 // The same for an output that something else writes: `fill` writes the file at the
-// temporary path it is given (a new empty file, ours) and reports whether it did.
+// temporary path it is given (a new empty file, ours) and reports whether it did;
+// for "" and "-" that file is then copied to stdout.
 using FillFile = std::function<bool(const std::string& temporary, std::string& error)>;
 bool WriteOutputFileBy(const std::string& path, const FillFile& fill, std::string& error);
 

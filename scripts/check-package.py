@@ -5,11 +5,11 @@
 
 Every METS file (and the MODS record inside it, which the METS schema leaves
 unchecked), ALTO file and PAGE file is validated with xmllint against the schemas in
-SCHEMAS (by default ../shared/schemas beside the repository), every IIIF manifest and
+SCHEMAS (by default $KESTRUM_SCHEMAS, else ../shared/schemas beside the repository), every IIIF manifest and
 the collection against the IIIF Presentation 3 JSON schema (with python3-jsonschema);
 and every file a METS file, a manifest, the collection or an ALTO file names must
-exist. Prints one line per problem and exits 1 when there is any. Without the schemas
-it says so and checks the references only.
+exist. Prints one line per problem and exits 1 when there is any. Without every one of
+the schemas it says so, naming what it missed, and checks the references only.
 """
 
 import json
@@ -19,6 +19,8 @@ import sys
 import tempfile
 import urllib.parse
 import xml.etree.ElementTree as ElementTree
+
+SCHEMAS = ("mets-1.12.1.xsd", "mods-3-7.xsd", "alto-4-4.xsd", "pagecontent-2019-07-15.xsd", "iiif-presentation-3.json")
 
 METS = "{http://www.loc.gov/METS/}"
 MODS = "{http://www.loc.gov/mods/v3}"
@@ -173,7 +175,9 @@ def main(argv):
         return 2
     package = argv[1]
     here = os.path.dirname(os.path.abspath(__file__))
-    schemas = argv[2] if len(argv) == 3 else os.path.join(here, "..", "..", "shared", "schemas")
+    schemas = argv[2] if len(argv) == 3 else (os.environ.get("KESTRUM_SCHEMAS")
+                                              or os.path.join(here, "..", "..", "shared", "schemas"))
+    missing = [name for name in SCHEMAS if not os.path.isfile(os.path.join(schemas, name))]
     checker = Checker(package)
     try:
         with open(os.path.join(package, "collection.json"), "rb") as f:
@@ -192,7 +196,7 @@ def main(argv):
         checker.check_alto(file)
     for file in files.get("iiif", []):
         checker.check_iiif(file, base)
-    if os.path.isdir(schemas):
+    if not missing:
         full = {kind: [os.path.join(package, file) for file in names] for kind, names in files.items()}
         checker.validate_xml(full.get("mets", []), os.path.join(schemas, "mets-1.12.1.xsd"))
         checker.validate_mods(full.get("mets", []), os.path.join(schemas, "mods-3-7.xsd"))
@@ -201,7 +205,8 @@ def main(argv):
         checker.validate_iiif(full.get("iiif", []), os.path.join(schemas, "iiif-presentation-3.json"))
         validated = "validated against " + os.path.normpath(schemas)
     else:
-        validated = f"NOT validated: no schemas at {os.path.normpath(schemas)} (a copy of shared/ beside the repository)"
+        what = "schemas" if len(missing) == len(SCHEMAS) else " ".join(missing)
+        validated = f"NOT validated: {what} not found at {os.path.normpath(schemas)}; see README 'Validating'"
     for problem in checker.problems:
         print(problem)
     counts = ", ".join(f"{len(names)} {kind}" for kind, names in sorted(files.items()))

@@ -16,10 +16,13 @@ paths as the client.
 """
 
 import argparse
+import difflib
 import errno
 import fcntl
 import json
+import math
 import os
+import re
 import sys
 import time
 
@@ -30,10 +33,20 @@ SUFFIXES = {"json": ".json", "page": ".page.xml", "alto": ".alto.xml"}
 
 
 def read_pages(paths, **settings):
-    """A Dask bag of the page documents of ``paths`` (what ``kestrum.read`` gives)."""
+    """A Dask bag of the page documents of ``paths`` (what ``kestrum.read`` gives), in
+    their order. A page that cannot be read does not stop the others: in its place is
+    ``{"file": path, "status": "failed", "error": reason}``, the reason being the line
+    ``kestrum dump`` prints; a document has no ``status``."""
     import dask.bag
 
-    return dask.bag.from_sequence(list(paths)).map(kestrum.read, **settings)
+    return dask.bag.from_sequence(list(paths)).map(_read_or_failure, **settings)
+
+
+def _read_or_failure(path, **settings):
+    try:
+        return kestrum.read(path, **settings)
+    except kestrum.Error as error:
+        return {"file": os.fsdecode(path), "status": "failed", "error": error.message}
 
 
 # Finding the pages.
@@ -102,7 +115,20 @@ def own_outputs(pages):
 def run_pages(pages, format, settings, timeout):
     """``run_page`` for each ``(file, out)`` of a share of the run, one task for several
     pages so that the scheduler's cost per task is spread over them."""
-    return [page_process.run_page(file, out, format, settings, timeout) for file, out in pages]
+    return [page_process.run_page(file, out, format, _beside_page(file, settings), timeout) for file, out in pages]
+
+
+def _beside_page(file, settings):
+    """The settings with the page's own folder searched for its pictures before the
+    folders named, as kestrum batch searches them (a folder holding the list's ';' cannot
+    be named in it)."""
+    folder = os.path.dirname(file) or "."
+    if ";" in folder:
+        return settings
+    if not folder.startswith("/"):
+        folder = "./" + folder  # not the recursive "*name", nor a lone "." the list drops
+    named = settings.get("image_folders") or ""
+    return dict(settings, image_folders=folder + "/" + (";" + named if named else ""))
 
 
 def run_archive_pages(jobs, timeout):
@@ -157,12 +183,22 @@ def open_report(path, resume):
 
 # The program.
 
+def _scheduler(text):
+    """'local', or a scheduler's address: with a protocol (tcp://host:8786) or as host:port."""
+    if text == "local" or "://" in text or re.fullmatch(r"[^\s:/]+:[0-9]+", text):
+        return text
+    hint = "; did you mean local?" if difflib.get_close_matches(text, ["local"]) else ""
+    raise argparse.ArgumentTypeError(
+        f"{text!r} is neither 'local' nor a scheduler's address such as tcp://host:8786{hint}")
+
+
 def _arguments(argv):
     parser = argparse.ArgumentParser(prog="python3 -m kestrum.dask",
                                      description="Runs kestrum over whole folders of pages on a Dask cluster.")
-    parser.add_argument("scheduler", help="the scheduler's address, or 'local' for a cluster on this machine")
+    parser.add_argument("scheduler", type=_scheduler,
+                        help="the scheduler's address, or 'local' for a cluster on this machine")
     parser.add_argument("pages", nargs="+", metavar="FOLDER|FILE")
-    parser.add_argument("--format", choices=sorted(SUFFIXES), default="json")
+    parser.add_argument("--format", type=str.lower, choices=sorted(SUFFIXES), default="json")
     parser.add_argument("--archive", action="store_true",
                         help="make the package kestrum archive makes of the SRC folders' editions")
     parser.add_argument("--base-url", default="", metavar="URL", help="with --archive: the package's ids' base")
@@ -171,7 +207,7 @@ def _arguments(argv):
     parser.add_argument("--out", required=True, metavar="DIR")
     parser.add_argument("--workers", type=int, default=os.cpu_count() or 1, metavar="N",
                         help="worker processes of the local cluster")
-    parser.add_argument("--timeout", type=int, default=60, metavar="SECONDS")
+    parser.add_argument("--timeout", type=float, default=60, metavar="SECONDS")
     parser.add_argument("--resume", action="store_true")
     parser.add_argument("--group", action="store_true", help="the specified grouping of an S2 page's blocks")
     parser.add_argument("--articles", action="store_true", help="an S2 page's whole stories (--archive's own)")
@@ -180,7 +216,7 @@ def _arguments(argv):
     parser.add_argument("--page-image", metavar="PATH")
     parser.add_argument("--label", metavar="TEXT")
     args = parser.parse_args(argv)
-    if args.workers < 1 or args.timeout <= 0:
+    if args.workers < 1 or not 0 < args.timeout < math.inf:
         parser.error("--workers and --timeout take a positive number")
     if args.archive and (args.page_image or args.label):
         parser.error("--archive takes each page's own preview and label")

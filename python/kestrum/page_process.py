@@ -136,7 +136,7 @@ class _PageProcess:
             left = deadline - time.monotonic()
             if left <= 0:
                 self.end()  # killed, being still at the page
-                return outcome("timeout", error=f"timed out after {timeout} s")
+                return outcome("timeout", error=f"timed out after {timeout:g} s")
             if select.select([answers], [], [], left)[0]:
                 chunk = os.read(answers, 65536)
                 if not chunk:

@@ -327,12 +327,13 @@ TEST(CliArchive, BadUsageAndSourcesThatCannotBeArchivedExit2) {
         std::string arguments;
         const char* says;
     } cases[] = {
-        {"no --out", "archive " + dir.File("a"), "usage: kestrum archive"},
-        {"no source", "archive" + out, "usage: kestrum archive"},
-        {"a format", "archive " + dir.File("a") + out + " --format alto", "usage: kestrum archive"},
+        {"no --out", "archive " + dir.File("a"), "archive needs --out DIR"},
+        {"no source", "archive" + out, "archive needs a SRC folder"},
+        {"a format", "archive " + dir.File("a") + out + " --format alto", "archive takes no option --format"},
         {"one preview for all pages", "archive " + dir.File("a") + out + " --page-image x.jpg",
-         "usage: kestrum archive"},
-        {"one label for all pages", "archive " + dir.File("a") + out + " --label A1", "usage: kestrum archive"},
+         "archive takes no option --page-image"},
+        {"one label for all pages", "archive " + dir.File("a") + out + " --label A1",
+         "archive takes no option --label"},
         {"a base URL IIIF cannot take", "archive " + dir.File("a") + out + " --base-url file:///srv/", "not an http"},
         {"a page for a source", "archive " + dir.File("a/x/p.ps") + out, "not a folder of editions"},
         {"two editions of one path", "archive " + dir.File("a") + " " + dir.File("b") + out,

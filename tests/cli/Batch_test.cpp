@@ -100,7 +100,7 @@ TEST(CliBatch, ReportsEveryPageAndGoesOnPastTheBadOnes) {
         {in + "/fifo.ps", NotOkLine(in + "/fifo.ps", "failed", "not a regular file: " + in + "/fifo.ps")},
     };
     EXPECT_EQ(ReportLines(out), expected);
-    EXPECT_EQ(SummaryOf(run.Stderr()), "batch: 7 pages, 3 ok, 3 failed, 0 timed out, 1 crashed, 0 skipped")
+    EXPECT_EQ(SummaryOf(run.Stderr()), "batch: 7 pages found, 3 ok, 3 failed, 0 timed out, 1 crashed, 0 skipped")
         << run.Stderr();
     // Only the pages that were read have an output, each what dump writes.
     EXPECT_EQ(FilesUnder(out),
@@ -156,7 +156,9 @@ TEST(CliBatch, ResumeSkipsTheDonePagesAndRunsTheOthersAgain) {
 
     BatchRun resumed({in, "--out", out, "--resume"});
     EXPECT_EQ(resumed.Wait(), 0) << resumed.Stderr();
-    EXPECT_EQ(SummaryOf(resumed.Stderr()), "batch: 2 pages, 1 ok, 0 failed, 0 timed out, 0 crashed, 1 skipped");
+    EXPECT_EQ(SummaryOf(resumed.Stderr()),
+              "batch: 2 pages found, 1 ok, 0 failed, 0 timed out, 0 crashed, 1 skipped (done before, output "
+              "up to date)");
     std::string report = ReadFile(out + "/report.jsonl");
     EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 3) << report;  // the first run's two lines, then b's
     EXPECT_EQ(ReportLines(out)[in + "/b.s2"], OkLine(in + "/b.s2", 0, 0, 7));
@@ -164,15 +166,75 @@ TEST(CliBatch, ResumeSkipsTheDonePagesAndRunsTheOthersAgain) {
     // Resumed again, every page's latest line is ok: nothing runs, the report stays.
     BatchRun twice({in, "--out", out, "--resume"});
     EXPECT_EQ(twice.Wait(), 0) << twice.Stderr();
-    EXPECT_EQ(SummaryOf(twice.Stderr()), "batch: 2 pages, 0 ok, 0 failed, 0 timed out, 0 crashed, 2 skipped");
+    EXPECT_EQ(SummaryOf(twice.Stderr()),
+              "batch: 2 pages found, 0 ok, 0 failed, 0 timed out, 0 crashed, 2 skipped (done before, output "
+              "up to date)");
     EXPECT_EQ(ReadFile(out + "/report.jsonl"), report);
 
     // Without --resume every page runs again, into a new report.
     BatchRun again({in, "--out", out});
     EXPECT_EQ(again.Wait(), 0);
-    EXPECT_EQ(SummaryOf(again.Stderr()), "batch: 2 pages, 2 ok, 0 failed, 0 timed out, 0 crashed, 0 skipped");
+    EXPECT_EQ(SummaryOf(again.Stderr()), "batch: 2 pages found, 2 ok, 0 failed, 0 timed out, 0 crashed, 0 skipped");
     report = ReadFile(out + "/report.jsonl");
     EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 2) << report;
+}
+
+TEST(CliBatch, FindsPagesNamedInAnyCaseAndSaysWhenThereAreNone) {
+    TempDir dir;
+    const std::string in = dir.File("in"), out = dir.File("out");
+    fs::create_directories(in + "/empty");
+    testing::WritePsExportPage(dir, "in/A01.PS");
+    fs::rename(testing::WriteS2ExportPage(dir), in + "/B02.S2");
+    BatchRun run({in, "--out", out});
+    EXPECT_EQ(run.Wait(), 0) << run.Stderr();
+    EXPECT_EQ(SummaryOf(run.Stderr()), "batch: 2 pages found, 2 ok, 0 failed, 0 timed out, 0 crashed, 0 skipped");
+    EXPECT_EQ(FilesUnder(out), (std::vector<std::string>{"A01.PS.json", "B02.S2.json", "report.jsonl"}));
+
+    BatchRun none({in + "/empty", "--out", out});
+    EXPECT_EQ(none.Wait(), 1);
+    EXPECT_EQ(none.Stderr(), "batch: no page files (*.ps, *.s2) found in the folders and files given\n");
+}
+
+// --resume leaves a page alone only while its output for the format asked is there and
+// no older than the page.
+TEST(CliBatch, ResumeRedoesAPageWhoseOutputIsGoneOrStale) {
+    TempDir dir;
+    const std::string in = dir.File("in"), out = dir.File("out");
+    fs::create_directories(in);
+    const std::string a = testing::WritePsExportPage(dir, "in/a.ps");
+    testing::WritePsExportPage(dir, "in/b.ps");
+    const std::string skippedOne = " (done before, output up to date)";
+    struct Step {
+        const char* what;
+        std::vector<std::string> options;
+        std::string summary;
+        std::string written;
+    } steps[] = {
+        {"the first run", {}, "2 ok, 0 failed, 0 timed out, 0 crashed, 0 skipped", "a.ps.json"},
+        {"a deleted output",
+         {"--resume"},
+         "1 ok, 0 failed, 0 timed out, 0 crashed, 1 skipped" + skippedOne,
+         "a.ps.json"},
+        {"another format",
+         {"--resume", "--format", "alto"},
+         "2 ok, 0 failed, 0 timed out, 0 crashed, 0 skipped",
+         "a.ps.alto.xml"},
+        {"a page newer than its output",
+         {"--resume", "--format", "alto"},
+         "1 ok, 0 failed, 0 timed out, 0 crashed, 1 skipped" + skippedOne,
+         "a.ps.alto.xml"},
+    };
+    for (const Step& step : steps) {
+        if (std::string_view(step.what) == "a deleted output") fs::remove(out + "/a.ps.json");
+        if (std::string_view(step.what) == "a page newer than its output")
+            fs::last_write_time(a, fs::last_write_time(out + "/a.ps.alto.xml") + std::chrono::seconds(5));
+        std::vector<std::string> arguments = {in, "--out", out};
+        arguments.insert(arguments.end(), step.options.begin(), step.options.end());
+        BatchRun run(arguments);
+        EXPECT_EQ(run.Wait(), 0) << step.what << run.Stderr();
+        EXPECT_EQ(SummaryOf(run.Stderr()), "batch: 2 pages found, " + step.summary) << step.what;
+        EXPECT_TRUE(fs::exists(out + "/" + step.written)) << step.what;
+    }
 }
 
 TEST(CliBatch, APagePastItsTimeIsStopped) {
@@ -227,7 +289,7 @@ TEST(CliBatch, PagesThatWouldShareAnOutputAreRefused) {
 
     BatchRun once({dir.File("A"), dir.File("C/../A"), "--out", dir.File("out")});
     EXPECT_EQ(once.Wait(), 0) << once.Stderr();
-    EXPECT_EQ(SummaryOf(once.Stderr()), "batch: 1 pages, 1 ok, 0 failed, 0 timed out, 0 crashed, 0 skipped");
+    EXPECT_EQ(SummaryOf(once.Stderr()), "batch: 1 pages found, 1 ok, 0 failed, 0 timed out, 0 crashed, 0 skipped");
 }
 
 // A page that fails keeps no output of an earlier run (its file and the copies of its

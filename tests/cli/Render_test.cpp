@@ -20,6 +20,64 @@ using testing::TempDir;
 
 std::string Identify(const std::string& file) { return RunShell("identify -format '%m %wx%h' '" + file + "'").out; }
 
+// The encoder goes by the output's extension in any case; an independent decoder reads
+// each file back with the page's size and the preview's colours.
+TEST(CliRender, EncodesByTheOutputsExtension) {
+    TempDir dir;
+    std::string s2 = testing::WriteS2ExportPage(dir);
+    RunShell("convert -size 40x30 xc:'rgb(0,0,255)' -fill 'rgb(255,0,0)' -draw 'rectangle 0,0 19,29' " +
+             dir.File("preview.jpg"));
+    const struct {
+        const char* name;
+        const char* format;
+    } cases[] = {{"a.jpg", "JPEG"}, {"a.JPEG", "JPEG"}, {"a.png", "PNG"},
+                 {"a.tif", "TIFF"}, {"a.TIFF", "TIFF"}, {"a.bmp", "BMP3"}};
+    for (const char* command : {"render", "dib"}) {
+        for (const auto& c : cases) {
+            const std::string out = dir.File(std::string(command) + "-" + c.name);
+            RunResult r =
+                RunCli(std::string(command) + " " + s2 + " " + out + " --page-image " + dir.File("preview.jpg"));
+            ASSERT_EQ(r.exitCode, 0) << command << " " << c.name << r.err;
+            r = RunShell("identify -format '%m %wx%h %[fx:p{5,5}.r>0.8] %[fx:p{35,5}.b>0.8]' '" + out + "'");
+            EXPECT_EQ(r.out, std::string(c.format) + " 40x30 1 1") << command << " " << c.name << r.err;
+        }
+    }
+    // A PostScript page's proof, drawn as a JPEG by the component, in another format.
+    std::string ps = testing::WritePsExportPage(dir);
+    ASSERT_EQ(RunCli("render " + ps + " " + dir.File("proof.png")).exitCode, 0);
+    EXPECT_EQ(Identify(dir.File("proof.png")), "PNG 1190x1684");
+}
+
+// "-" is stdout, which has no name: each command writes the image the component hands out.
+TEST(CliRender, WritesToStdoutInTheComponentsFormat) {
+    TempDir dir;
+    std::string s2 = testing::WriteS2ExportPage(dir);
+    RunShell("convert -size 40x30 xc:red " + dir.File("preview.jpg"));
+    for (const auto& [command, format] : {std::pair{"dib", "BMP3"}, std::pair{"render", "JPEG"}}) {
+        const std::string out = dir.File(std::string(command) + ".out");
+        RunResult r = RunShell(std::string(KESTRUM_CLI_PATH) + " " + command + " " + s2 + " - --page-image " +
+                               dir.File("preview.jpg") + " >" + out);
+        ASSERT_EQ(r.exitCode, 0) << command << r.err;
+        EXPECT_EQ(Identify(out), std::string(format) + " 40x30") << command;
+    }
+    EXPECT_FALSE(std::filesystem::exists("-"));
+}
+
+TEST(CliRender, RefusesAnExtensionItCannotWrite) {
+    TempDir dir;
+    std::string s2 = testing::WriteS2ExportPage(dir);
+    for (const char* command : {"render", "dib"}) {
+        for (const char* name : {"page.gif", "page", "page.jpg.txt"}) {
+            RunResult r = RunCli(std::string(command) + " " + s2 + " " + dir.File(name));
+            EXPECT_EQ(r.exitCode, 1) << command << " " << name;
+            EXPECT_EQ(r.err, "kestrum: cannot tell the image format of " + dir.File(name) +
+                                 ": name it .jpg, .jpeg, .png, .tif, .tiff or .bmp\n")
+                << command;
+            EXPECT_FALSE(std::filesystem::exists(dir.File(name))) << command << " " << name;
+        }
+    }
+}
+
 TEST(CliRender, WritesTheProofOrThePreview) {
     TempDir dir;
     std::string ps = testing::WritePsExportPage(dir);

@@ -62,3 +62,23 @@ TEST(EscapedName, ValidUtf8WhateverTheBytesAndNeverTwoAlikeAndReadBack) {
 
 }  // namespace
 }  // namespace kestrum
+
+namespace {
+
+// The folders a page's pictures are looked for in: its own first, then the user's.
+TEST(FileNames, ImageFoldersBesideSearchThePagesFolderFirst) {
+    const struct {
+        const char* page;
+        const char* folders;
+        const char* searched;
+    } cases[] = {
+        {"/in/day/A01.ps", "", "/in/day/"},
+        {"/in/day/A01.ps", "/pics;*/more", "/in/day/;/pics;*/more"},
+        {"A01.ps", "", "./"},               // a bare name: the working folder, not a dropped "."
+        {"*scan/A01.ps", "", "./*scan/"},   // not read as a recursive search
+        {"/a;b/A01.ps", "/pics", "/pics"},  // a folder the list cannot name
+    };
+    for (const auto& c : cases) EXPECT_EQ(ImageFoldersBeside(c.page, c.folders), c.searched) << c.page;
+}
+
+}  // namespace

@@ -96,7 +96,8 @@ class DaskRunTest(unittest.TestCase):
         shutil.rmtree(cls.work)
 
     def test_run_writes_what_dump_writes_and_reports_every_page(self):
-        run = run_dask(self, "--format", "page", "--out", "out", "--image-folders", "archive", "archive")
+        run = run_dask(self, "--format", "Page", "--timeout", "30.5", "--out", "out", "--image-folders", "archive",
+                       "archive")
         self.assertEqual(run.returncode, 1, run.stderr)
         self.assertIn(b"batch: 5 pages, 4 ok, 1 failed, 0 timed out, 0 crashed, 0 skipped in ", run.stderr)
         report = report_of("out", self)
@@ -178,12 +179,44 @@ class DaskRunTest(unittest.TestCase):
     def test_pages_bag_holds_the_documents(self):
         from distributed import Client, LocalCluster
 
-        pages = [p for p in self.pages if "broken" not in p]
+        # The broken page is a failure in its place; the others are read all the same.
         with LocalCluster(n_workers=2, threads_per_worker=1, host="127.0.0.1", dashboard_address=None) as cluster, \
                 Client(cluster):
-            documents = kestrum.dask.read_pages(pages, group=True).compute()
-        self.assertEqual([process_free(document) for document in documents],
-                         [process_free(kestrum.read(page, group=True)) for page in pages])
+            documents = kestrum.dask.read_pages(self.pages, group=True).compute()
+        broken = "archive/1987/broken.ps"
+        reason = cli("dump", broken).stderr.decode().removeprefix("kestrum: ").rstrip("\n")
+        self.assertEqual(documents[0], {"file": broken, "status": "failed", "error": reason})
+        self.assertEqual([process_free(document) for document in documents[1:]],
+                         [process_free(kestrum.read(page, group=True)) for page in self.pages[1:]])
+
+    def test_typos_are_usage_errors(self):
+        usage = "usage: python3 -m kestrum.dask [-h] "
+        cases = [
+            (["lcoal", "--out", "o", "archive"],
+             "python3 -m kestrum.dask: error: argument scheduler: 'lcoal' is neither 'local' nor a scheduler's "
+             "address such as tcp://host:8786; did you mean local?"),
+            (["schedular", "--out", "o", "archive"],
+             "python3 -m kestrum.dask: error: argument scheduler: 'schedular' is neither 'local' nor a scheduler's "
+             "address such as tcp://host:8786"),
+            (["local", "--out", "o", "archive", "--fromat=alto"],
+             "python3 -m kestrum.dask: error: unrecognized arguments: --fromat=alto"),
+            (["local", "--format", "xml", "--out", "o", "archive"],
+             "python3 -m kestrum.dask: error: argument --format: invalid choice: 'xml' (choose from 'alto', 'json', "
+             "'page')"),
+            (["local", "--workers", "0", "--out", "o", "archive"],
+             "python3 -m kestrum.dask: error: --workers and --timeout take a positive number"),
+            (["local", "--timeout", "nan", "--out", "o", "archive"],
+             "python3 -m kestrum.dask: error: --workers and --timeout take a positive number"),
+        ]
+        for arguments, message in cases:
+            with self.subTest(arguments=arguments):
+                run = subprocess.run([sys.executable, "-m", "kestrum.dask", *arguments], capture_output=True)
+                self.assertEqual(run.returncode, 2)
+                lines = run.stderr.decode().splitlines()
+                self.assertTrue(lines[0].startswith(usage), lines)
+                self.assertEqual(lines[-1], message)
+                self.assertNotIn("Traceback", run.stderr.decode())
+                self.assertFalse(os.path.exists("o"))
 
 
 def package_of(folder):
