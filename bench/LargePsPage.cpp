@@ -12,8 +12,6 @@ namespace {
 using testing::PsInk;
 using testing::PsPageWriter;
 
-constexpr size_t kTargetBytes = size_t{8} << 20;  // about 8 MB of page
-
 // GBK characters 啊阿埃挨哎唉哀皑癌蔼 repeated: a body line of `count` characters.
 std::string BodyText(size_t count, size_t seed) {
     static const char* kChars[] = {"\xB0\xA1", "\xB0\xA2", "\xB0\xA3", "\xB0\xA4", "\xB0\xA5",
@@ -27,12 +25,12 @@ std::string BodyText(size_t count, size_t seed) {
 
 // Articles of a title and three body columns of paragraphs, with rules, a box and a
 // picture each, until the page holds the target size.
-std::string MakeLargePage() {
+std::string MakeLargePage(size_t targetBytes) {
     PsPageWriter page;
     const std::vector<double> bodyAdvances(22, 920);
     const std::vector<double> titleAdvances(12, 2400);
     size_t size = 0;
-    for (int article = 1; size < kTargetBytes; ++article) {
+    for (int article = 1; size < targetBytes; ++article) {
         page.article(article).translate(1000 + article % 7 * 100, 2000 + article % 11 * 100);
         page.font("JBHGHT", 2400).show(0, 2400, BodyText(12, article), titleAdvances).paragraph();
         for (int column = 0; column < 3; ++column) {

@@ -4,6 +4,7 @@
 
 #include "tests/support/TempDir.h"
 
+#include <cstddef>
 #include <string>
 
 namespace kestrum::bench {
@@ -17,7 +18,9 @@ struct LargePage {
 
 const LargePage& Page();
 
-// The page's bytes, made afresh.
-std::string MakeLargePage();
+inline constexpr size_t kLargePageBytes = size_t{8} << 20;  // about 8 MB of page
+
+// The page's bytes, made afresh: articles added until the page holds `targetBytes`.
+std::string MakeLargePage(size_t targetBytes = kLargePageBytes);
 
 }  // namespace kestrum::bench

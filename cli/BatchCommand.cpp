@@ -191,11 +191,10 @@ int RunBatch(const CommandArgs& args) {
         std::fprintf(stderr, "batch: interrupted, %zu pages stopped and %zu not started\n", interrupted,
                      todo.size() - ok - failed - timedOut - crashed - interrupted);
     if (!reportWhole) std::fprintf(stderr, "kestrum: cannot write %s\n", TerminalText(reportPath).c_str());
-    std::fprintf(
-        stderr,
-        "batch: %zu pages found, %zu ok, %zu failed, %zu timed out, %zu crashed, %zu skipped%s in %.1f s (%.1f "
-        "pages/s)\n",
-        batch.pages.size(), ok, failed, timedOut, crashed, skipped, skipped ? " (done before, output up to date)" : "",
-        progress.Seconds(), progress.PagesPerSecond());
+    std::fprintf(stderr,
+                 "batch: %zu %s found, %zu ok, %zu failed, %zu timed out, %zu crashed, %zu skipped%s in %.1f s (%.1f "
+                 "pages/s)\n",
+                 batch.pages.size(), batch.pages.size() == 1 ? "page" : "pages", ok, failed, timedOut, crashed, skipped,
+                 skipped ? " (done before, output up to date)" : "", progress.Seconds(), progress.PagesPerSecond());
     return whole && reportWhole && ok == todo.size() ? 0 : 1;
 }

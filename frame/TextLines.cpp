@@ -41,7 +41,7 @@ ULONG CTextLines::Release() { return m_pControlling->Release(); }
 const PrintedLines* CTextLines::LinesOf(const ITextBlock* block) {
     const CTextBlock* found = m_blocks.FindText(block);
     if (!found) return nullptr;
-    if (found->m_arrParts.IsEmpty()) return &found->m_lines;
+    if (found->m_arrParts.IsEmpty()) return &found->Lines();
     auto [entry, added] = m_composites.try_emplace(found);
     if (added) found->AppendPrintedLines(entry->second);
     return &entry->second;

@@ -115,7 +115,7 @@ private:
         PrintedLines printed;
         joined->AppendPrintedLines(printed);
         joined->m_arrParts.DeleteAll();
-        joined->m_lines = std::move(printed);
+        joined->SetLines(std::move(printed));
         joined->m_nLevel = 0;
         joined->m_nID = laterId;
         return joined;

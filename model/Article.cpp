@@ -83,14 +83,14 @@ HRESULT CArticle::GetPicBlocks(IBlockList** ppList) {
 
 HRESULT CArticle::GetHtml(BSTR* pHtml) {
     if (!pHtml) return E_POINTER;
-    if (m_strHtml.empty()) return E_FAIL;
-    return Guarded([&] { return StoreBstr(pHtml, m_strHtml); });
+    if (!m_bHtml || !m_pBody) return E_FAIL;
+    return Guarded([&] { return StoreBstr(pHtml, HtmlDocument(m_pBody->m_strHtml)); });
 }
 
 LONG CArticle::GetID() { return m_nID; }
 
 int CArticle::MakeHtml() {
-    if (m_pBody && !m_pBody->m_strHtml.empty()) m_strHtml = HtmlDocument(m_pBody->m_strHtml);
+    m_bHtml = m_pBody && !m_pBody->m_strHtml.empty();
     for (CPicBlock* pic : m_arrPics) {
         if (!pic || !pic->m_pCaption || pic->m_pCaption->m_strHtml.empty()) continue;
         pic->m_pCaption->m_strHtml = HtmlDocument(pic->m_pCaption->m_strHtml);

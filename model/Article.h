@@ -30,6 +30,8 @@ public:
     LONG GetID() override;
 
     // Wraps the body's HTML (and each caption's) in the document template; returns 1.
+    // The body's document is put together when a host asks for it: it would double the
+    // memory of the page's longest text for a host that never does.
     int MakeHtml();
 
     CTextBlock* m_pLeadTitle = nullptr;  // owned
@@ -39,7 +41,7 @@ public:
     CPicBlockArray m_arrPics;            // owned pictures
     CPageInfo* m_pPageInfo = nullptr;    // owner page, not owned
     int32_t m_nID = 0;                   // page number << 16 | index on the page
-    std::string m_strHtml;
+    bool m_bHtml = false;                // GetHtml hands out the body's HTML as a document
 };
 
 }  // namespace kestrum

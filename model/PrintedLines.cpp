@@ -32,6 +32,11 @@ bool PrintedLines::StartsLine(const Rect& box, int32_t baseline, bool vertical) 
            box.left < lastBox_.left - kStepBack * width;
 }
 
+void PrintedLines::Reserve(size_t chars) {
+    chars_.reserve(chars);
+    text_.reserve(chars);
+}
+
 void PrintedLines::Add(const Rect& box, int32_t baseline, bool vertical, std::string_view text) {
     if (StartsLine(box, baseline, vertical)) {
         PrintedLine line;

@@ -32,6 +32,8 @@ public:
     // character stands on; a vertical character's line is found from its box instead.
     // A character with an empty box joins the line it comes in without moving it.
     void Add(const Rect& box, int32_t baseline, bool vertical, std::string_view text);
+    // Makes room for `chars` characters.
+    void Reserve(size_t chars);
     // Adds another block's lines after these (the parts of a joined title).
     void Append(const PrintedLines& other);
 

@@ -95,9 +95,27 @@ void CTextBlock::InitFrom(const CTextBlock& source) {
 
 void CTextBlock::UnionWith(const CTextBlock& other) { m_rect = BoundingUnion(m_rect, other.m_rect); }
 
+const PrintedLines& CTextBlock::Lines() const {
+    if (m_linesSource) {
+        m_lines = m_linesSource();
+        m_linesSource = nullptr;
+    }
+    return m_lines;
+}
+
+void CTextBlock::SetLines(PrintedLines lines) {
+    m_lines = std::move(lines);
+    m_linesSource = nullptr;
+}
+
+void CTextBlock::SetLinesSource(std::function<PrintedLines()> source) {
+    m_lines = PrintedLines();
+    m_linesSource = std::move(source);
+}
+
 void CTextBlock::AppendPrintedLines(PrintedLines& into) const {
     if (m_arrParts.IsEmpty()) {
-        into.Append(m_lines);
+        into.Append(Lines());
         return;
     }
     for (const CTextBlock* part : m_arrParts)

@@ -8,6 +8,7 @@
 #include "model/PrintedLines.h"
 #include "platform/Rect.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -65,6 +66,12 @@ public:
     // Adds the block's printed lines to `into`: a composite's are its parts', part after
     // part, as its text takes them.
     void AppendPrintedLines(PrintedLines& into) const;
+    // The characters' boxes in printed lines (empty on a composite). A reader that keeps
+    // its characters for the page's life hands a way to work them out instead, and they
+    // are worked out when first asked for: a host that never asks pays nothing for them.
+    const PrintedLines& Lines() const;
+    void SetLines(PrintedLines lines);
+    void SetLinesSource(std::function<PrintedLines()> source);
 
     int32_t m_nArticle = 0;            // article number (PostScript article, S2 link)
     int32_t m_nID = 0;                 // block number in reading order; -1 on a composite
@@ -79,7 +86,10 @@ public:
     CPageInfo* m_pPageInfo = nullptr;  // owner page, not owned
     CTextBlockArray m_arrParts;        // parts of a composite, in merge order
     std::string m_strHtml;             // HTML fragment (empty from the S2 reader)
-    PrintedLines m_lines;              // the characters' boxes in printed lines (empty on a composite)
+
+private:
+    mutable PrintedLines m_lines;                         // see Lines()
+    mutable std::function<PrintedLines()> m_linesSource;  // works m_lines out; empty once done
 };
 
 }  // namespace kestrum

@@ -24,7 +24,7 @@ bool CS2Parser::BuildBlocks() {
         text->m_strText = ItemText(item);
         text->m_nLayout = item.nLayout;
         text->m_rect = item.rcBound;
-        text->m_lines = std::move(item.lines);
+        text->SetLines(std::move(item.lines));
         glyphs += item.nGlyphs;
         weighted += item.nGlyphs * text->m_dFontSize;
         m_arrTextBlocks.Add(text.release());

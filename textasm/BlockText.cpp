@@ -166,23 +166,43 @@ private:
     size_t next_ = 0;              // the first indent not yet passed
 };
 
+// The code each character prints: the replacement lists' code for it in its font.
+// Neighbours mostly share a font, so the symbol font test is made once per change.
+class PrintedCodes {
+public:
+    PrintedCodes(const std::vector<St_WordInfo>& chars, std::span<const St_ReplaceCode> replaceCodes,
+                 std::span<const St_ReplaceCode> symbolCodes)
+        : replace_(replaceCodes, symbolCodes),
+          font_(chars.empty() ? FontName() : chars[0].strFontName),
+          symbolFont_(IsSymbolFont(font_)) {}
+
+    uint16_t operator()(const St_WordInfo& w) {
+        if (w.strFontName != font_) {
+            font_ = w.strFontName;
+            symbolFont_ = IsSymbolFont(font_);
+        }
+        return replace_(w.wCode, symbolFont_);
+    }
+
+private:
+    const CodeReplacer replace_;
+    FontName font_;
+    bool symbolFont_;
+};
+
 }  // namespace
 
 BlockTexts RenderBlockText(const CBaseBlock& block, std::span<const St_ReplaceCode> replaceCodes,
                            std::span<const St_ReplaceCode> symbolCodes) {
     const auto& chars = block.m_arrChars;
     const bool body = block.m_nKind == kBlockBody;
-    const CodeReplacer replace(replaceCodes, symbolCodes);
+    PrintedCodes codes(chars, replaceCodes, symbolCodes);
     // Room for every character as two bytes; gaps and breaks seldom need more.
     TextWriter text(chars.size() * 2 + std::strlen(kIndent));
     std::string html, fontTag;
     HtmlRuns runs;
-    PrintedLines lines;
     size_t runBegin = 0;  // where the current run starts in the plain text
     int ref = -1;         // reference character of the current run
-    // Neighbours mostly share a font: the symbol font test is made once per change.
-    FontName font = chars.empty() ? FontName() : chars[0].strFontName;
-    bool symbolFont = IsSymbolFont(font);
 
     // The texts' stores could be the list's own as far as the compiler knows: its
     // bounds are read once.
@@ -199,11 +219,7 @@ BlockTexts RenderBlockText(const CBaseBlock& block, std::span<const St_ReplaceCo
             }
             continue;
         }
-        if (cur.strFontName != font) {
-            font = cur.strFontName;
-            symbolFont = IsSymbolFont(font);
-        }
-        const uint16_t code = replace(cur.wCode, symbolFont);
+        const uint16_t code = codes(cur);
         if (fontTag.empty() && ref != -1) AppendFontTag(fontTag, list[ref]);
         if (text.Size() == 0) {
             if (body) {
@@ -223,10 +239,6 @@ BlockTexts RenderBlockText(const CBaseBlock& block, std::span<const St_ReplaceCo
         std::array<char, 2> buffer{};
         const std::string_view printed = CodeText(code, buffer);
         text.PutCode(buffer, printed.size());
-        // The records place a character from the block's origin; the host sees the page.
-        Rect box = cur.rcChar;
-        OffsetRect(box, block.m_rcBox.left, block.m_rcBox.top);
-        lines.Add(box, Saturate32(int64_t{cur.nY} + block.m_rcBox.top), cur.bVertical != 0, printed);
         if (code >= 0x8000 && !IsPunct(code)) ref = static_cast<int>(i);
     }
 
@@ -239,7 +251,24 @@ BlockTexts RenderBlockText(const CBaseBlock& block, std::span<const St_ReplaceCo
         runs.Append(html_out, fontTag, text.Written(), runBegin, text.Size());
         html_out += "</p>";
     }
-    return BlockTexts{text.Take(), std::move(html_out), std::move(lines)};
+    return BlockTexts{text.Take(), std::move(html_out)};
+}
+
+PrintedLines RenderBlockLines(const CBaseBlock& block, std::span<const St_ReplaceCode> replaceCodes,
+                              std::span<const St_ReplaceCode> symbolCodes) {
+    PrintedCodes codes(block.m_arrChars, replaceCodes, symbolCodes);
+    PrintedLines lines;
+    lines.Reserve(block.m_arrChars.size());
+    for (const St_WordInfo& cur : block.m_arrChars) {
+        if (cur.IsParagraphMarker()) continue;
+        std::array<char, 2> buffer{};
+        const std::string_view printed = CodeText(codes(cur), buffer);
+        // The records place a character from the block's origin; the host sees the page.
+        Rect box = cur.rcChar;
+        OffsetRect(box, block.m_rcBox.left, block.m_rcBox.top);
+        lines.Add(box, Saturate32(int64_t{cur.nY} + block.m_rcBox.top), cur.bVertical != 0, printed);
+    }
+    return lines;
 }
 
 std::string BuildBlockText(CBaseBlock& block, std::span<const St_ReplaceCode> replaceCodes,

@@ -84,7 +84,10 @@ void BlockCollector::Finish(CPageInfo* page, CTextBlockArray& texts, CPicBlockAr
             text->m_strHtml = std::move(result.texts.html);
             text->m_nLayout = result.layout;
             text->m_rect = rect;
-            text->m_lines = std::move(result.texts.lines);
+            // The reader keeps its blocks, and these lists, for as long as the page is loaded.
+            text->SetLinesSource([&b, &replace = replaceCodes_, &symbol = symbolCodes_] {
+                return RenderBlockLines(b, replace, symbol);
+            });
             chars += double(b.m_arrChars.size());
             weighted += double(b.m_arrChars.size()) * text->m_dFontSize;
             texts.Add(text.release());

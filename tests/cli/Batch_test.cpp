@@ -289,7 +289,7 @@ TEST(CliBatch, PagesThatWouldShareAnOutputAreRefused) {
 
     BatchRun once({dir.File("A"), dir.File("C/../A"), "--out", dir.File("out")});
     EXPECT_EQ(once.Wait(), 0) << once.Stderr();
-    EXPECT_EQ(SummaryOf(once.Stderr()), "batch: 1 pages found, 1 ok, 0 failed, 0 timed out, 0 crashed, 0 skipped");
+    EXPECT_EQ(SummaryOf(once.Stderr()), "batch: 1 page found, 1 ok, 0 failed, 0 timed out, 0 crashed, 0 skipped");
 }
 
 // A page that fails keeps no output of an earlier run (its file and the copies of its
