@@ -1,41 +1,53 @@
 #include "Commands.h"
 
-#include "publish/IndexSchema.h"
-#include "publish/Server.h"
+#include "publish/ServeModule.h"
 
-#include <pthread.h>
+#include <dlfcn.h>
 
-#include <csignal>
-#include <cstdio>
 #include <filesystem>
+#include <system_error>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where the server module may be: beside the program (the build tree), then in the
+// installed tree, KESTRUM_SERVE_MODULE_DIR from the program's folder.
+std::vector<fs::path> ServeModuleCandidates() {
+    std::error_code failed;
+    const fs::path program = fs::read_symlink("/proc/self/exe", failed);
+    const fs::path folder = failed ? fs::path(".") : program.parent_path();
+    return {folder / kestrum::publish::kServeModuleFile,
+            (folder / KESTRUM_SERVE_MODULE_DIR / kestrum::publish::kServeModuleFile).lexically_normal()};
+}
+
+// The module's entry, or null with the reason in one line.
+kestrum::publish::ServeEntry LoadServeModule(std::string& error) {
+    const std::vector<fs::path> candidates = ServeModuleCandidates();
+    for (const fs::path& module : candidates) {
+        std::error_code ignored;
+        if (!fs::exists(module, ignored)) continue;
+        // Never closed: the process ends when serving does.
+        void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+        void* entry = handle ? dlsym(handle, kestrum::publish::kServeEntryName) : nullptr;
+        if (!entry) {
+            const char* reason = dlerror();
+            error = "cannot load the server module " + module.string() + ": " + (reason ? reason : "no entry");
+            return nullptr;
+        }
+        return reinterpret_cast<kestrum::publish::ServeEntry>(entry);
+    }
+    error = "serve needs the server module, which is not installed (neither " + candidates[0].string() + " nor " +
+            candidates[1].string() + ")";
+    return nullptr;
+}
+
+}  // namespace
 
 int RunServe(const CommandArgs& args) {
-    // SIGINT and SIGTERM are taken by this thread alone, with sigwait, so that the
-    // server's threads never see them; a client gone away is not a signal either.
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGINT);
-    sigaddset(&stop, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-
-    const std::filesystem::path root = args.page.file;
-    kestrum::publish::Server server({root, args.host, static_cast<int>(args.port)});
     std::string error;
-    if (!server.Start(error)) {
-        std::fprintf(stderr, "serve: %s\n", error.c_str());
-        return 2;
-    }
-    std::error_code ignored;
-    if (!std::filesystem::exists(root / kestrum::publish::kIndexFileName, ignored)) {
-        std::fprintf(stderr, "serve: %s has no search index (kestrum index %s): the viewer cannot search\n",
-                     root.c_str(), root.c_str());
-    }
-    std::printf("serving %s at %s\n", root.c_str(), server.Address().c_str());
-    std::fflush(stdout);
-    int signal = 0;
-    sigwait(&stop, &signal);
-    server.Stop();
-    std::fprintf(stderr, "serve: stopped\n");
-    return 0;
+    kestrum::publish::ServeEntry serve = LoadServeModule(error);
+    if (!serve) return FileFailure(error);
+    const KestrumServeArgs options{args.page.file.c_str(), args.host.c_str(), static_cast<int>(args.port)};
+    return serve(&options);
 }

@@ -1,7 +1,7 @@
 # What `cmake --install` puts under the prefix: the component and its header, the
-# command-line host with its man page, a pkg-config file and a CMake package. Each
-# installed part has its own block here; a front end with its own install rules adds
-# a block of its own.
+# command-line host with its server module and its man page, a pkg-config file and a
+# CMake package. Each installed part has its own block here; a front end with its own
+# install rules adds a block of its own.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -16,6 +16,13 @@ install(FILES ${CMAKE_SOURCE_DIR}/include/kestrum/kestrum.h DESTINATION ${CMAKE_
 file(RELATIVE_PATH KESTRUM_BIN_TO_LIB /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CMAKE_INSTALL_LIBDIR})
 set_target_properties(kestrum_cli PROPERTIES INSTALL_RPATH "$ORIGIN/${KESTRUM_BIN_TO_LIB}")
 install(TARGETS kestrum_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The server module `kestrum serve` loads, in a folder of our own under the libdir; the
+# program looks for it there from its own folder (and beside itself in the build tree).
+set(KESTRUM_SERVE_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/kestrum)
+file(RELATIVE_PATH KESTRUM_BIN_TO_SERVE_MODULE /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${KESTRUM_SERVE_MODULE_DIR})
+target_compile_definitions(kestrum_cli PRIVATE KESTRUM_SERVE_MODULE_DIR="${KESTRUM_BIN_TO_SERVE_MODULE}")
+install(TARGETS kestrum_serve LIBRARY DESTINATION ${KESTRUM_SERVE_MODULE_DIR})
 
 # The man page, from the program's help text, so that the two never disagree. The
 # fuzzing build's program is not run at build time: that build is never installed.

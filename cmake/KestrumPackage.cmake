@@ -1,8 +1,8 @@
 # The Debian package: `cpack -G DEB` in the build tree writes kestrum_VERSION_ARCH.deb
 # with everything `cmake --install` puts under /usr (the component, its header, the
-# pkg-config and CMake files, the command-line host and its man page, the Python
-# package). The libraries the programs link are found by dpkg-shlibdeps, so that the
-# Depends line follows what the build really links.
+# pkg-config and CMake files, the command-line host with its server module and its man
+# page, the Python package). The libraries the programs and the module link are found by
+# dpkg-shlibdeps, so that the Depends line follows what the build really links.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kestrum)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

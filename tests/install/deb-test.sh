@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the built tree with cpack (no second build), then reads
 # it as dpkg would without installing it: its control fields, its file list, and the
-# tree extracted into a temporary folder, where the program, the Python package, the
-# pkg-config file and the man page must work on their own. Every library a program in
-# it links must be declared: its Debian package is named in Depends.
+# tree extracted into a temporary folder, where the program and its server module, the
+# Python package, the pkg-config file and the man page must work on their own. Every
+# library a program in it links must be declared: its Debian package is named in Depends.
 #   deb-test.sh BUILD_DIR CPACK VERSION
 set -euo pipefail
 build=$1
@@ -33,7 +33,7 @@ grep -q ' shlibs ' "$tmp/info" || fail "no shlibs file for libkestrum.so.1"
 
 # The file list: everything `cmake --install` puts under /usr, owned by root.
 dpkg-deb --contents "$deb" >"$tmp/contents"
-for f in bin/kestrum lib/libkestrum.so lib/libkestrum.so.1 include/kestrum/kestrum.h \
+for f in bin/kestrum lib/kestrum/kestrum-serve.so lib/libkestrum.so lib/libkestrum.so.1 include/kestrum/kestrum.h \
   lib/pkgconfig/kestrum.pc lib/cmake/Kestrum/KestrumConfig.cmake lib/cmake/Kestrum/KestrumTargets.cmake \
   share/man/man1/kestrum.1.gz lib/python3/dist-packages/kestrum/__init__.py lib/python3/dist-packages/kestrum/dask.py \
   share/doc/kestrum/README.md share/doc/kestrum/docs/formats.md; do
@@ -74,6 +74,10 @@ done < <(find "$root" -type f \( -name '*.so*' -o -perm -u+x \) -print)
 # and the Python package.
 env -u LD_LIBRARY_PATH "$usr/bin/kestrum" --help >/dev/null || fail "the packaged kestrum does not run"
 bash "$here/check-man-page.sh" "$usr/bin/kestrum" "$usr/share/man/man1/kestrum.1.gz" || fail "the packaged man page is incomplete"
+mkdir "$tmp/empty"
+served=$(cd / && env -u LD_LIBRARY_PATH "$usr/bin/kestrum" serve "$tmp/empty" --port 0 2>&1) \
+  && fail "the packaged kestrum serve took an empty folder"
+[[ $served == "serve: cannot read $tmp/empty/collection.json" ]] || fail "the packaged kestrum serve: $served"
 libdir=$(PKG_CONFIG_PATH=$usr/lib/pkgconfig pkg-config --variable=libdir kestrum)
 [ "$(readlink -f "$libdir")" = "$(readlink -f "$usr/lib")" ] || fail "kestrum.pc names $libdir"
 if [[ $depends == *python3* ]]; then

@@ -2,7 +2,7 @@
 # Installs the build into a temporary prefix, builds the tiny host against it once
 # through pkg-config and once through the CMake package, runs both on an example page
 # and checks them against the installed kestrum's own batch report, and checks the
-# man page.
+# man page and that serve loads its module.
 #   install-test.sh BUILD_DIR MAKE_EXAMPLES
 set -euo pipefail
 build=$1
@@ -46,4 +46,11 @@ for host in "$tmp/host-pc" "$tmp/host-build/host"; do
   [ "$got" = "$expected" ] || fail "$host printed '$got', the report has '$expected'"
 done
 case $expected in "blocks 0 "*) fail "the example page has no text blocks";; esac
+
+# The installed kestrum serve finds its server module: the module itself answers that an
+# empty folder is no package.
+mkdir "$tmp/empty"
+served=$(cd / && env -u LD_LIBRARY_PATH "$prefix/bin/kestrum" serve "$tmp/empty" --port 0 2>&1) \
+  && fail "the installed kestrum serve took an empty folder"
+[[ $served == "serve: cannot read $tmp/empty/collection.json" ]] || fail "the installed kestrum serve: $served"
 echo "install-test: installed, built both ways and run: $expected"

@@ -144,6 +144,45 @@ TEST_F(PublishCli, FailuresAndBadUsageAreTold) {
     }
 }
 
+// The program alone, copied with its library into a folder of its own, beside whatever
+// stands there for the server module.
+TEST_F(PublishCli, ServeWithoutAWorkingModuleSaysSoInOneLine) {
+    struct Case {
+        const char* what;
+        std::string module;  // the target of kestrum-serve.so beside the program; none when empty
+        std::string told;
+    };
+    const Case cases[] = {
+        {"no module", "", "not installed"},
+        {"not a library", dir.File("1987-03-01/manifest.json"), "cannot load the server module"},
+        {"a library without the entry", KESTRUM_MODULE_PATH, "kestrum_serve_1"},
+    };
+    for (const Case& c : cases) {
+        TempDir bin;
+        std::filesystem::copy_file(KESTRUM_CLI_PATH, bin.File("kestrum"));
+        std::filesystem::create_symlink(KESTRUM_MODULE_PATH, bin.File("libkestrum.so.1"));
+        if (!c.module.empty()) std::filesystem::create_symlink(c.module, bin.File("kestrum-serve.so"));
+        testing::RunResult run = testing::RunShell(bin.File("kestrum") + " serve " + dir.Path() + " --port 0");
+        EXPECT_EQ(run.exitCode, 2) << c.what;
+        EXPECT_EQ(run.out, "") << c.what;
+        EXPECT_NE(run.err.find(c.told), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << c.what << ": " << run.err;
+    }
+}
+
+// HTTP and libvips are the server module's alone: every other command starts without them.
+TEST(ServeModule, OnlyTheModuleLinksHttpAndImaging) {
+    const std::string module = std::filesystem::path(KESTRUM_CLI_PATH).parent_path() / "kestrum-serve.so";
+    auto needed = [](const std::string& file) {
+        return testing::RunShell("objdump -p " + file + " | grep NEEDED").out;
+    };
+    const std::string program = needed(KESTRUM_CLI_PATH), server = needed(module);
+    for (const char* library : {"libvips", "httplib"}) {
+        EXPECT_EQ(program.find(library), std::string::npos) << library << " in\n" << program;
+        EXPECT_NE(server.find(library), std::string::npos) << library << " not in\n" << server;
+    }
+}
+
 TEST_F(PublishCli, IndexNamesThePagesItCouldNotRead) {
     PackageFixture::WriteText(dir.File("1987-03-02/alto/p1.xml"), "<not-alto/>");
     testing::RunResult index = RunCli("index " + dir.Path());
