@@ -83,9 +83,10 @@ void DrawBoxes(DrawContext& dc, const BlockList& blocks, float scale) {
 
 // Whether two characters get the same font request.
 bool SameFont(const St_WordInfo& a, const St_WordInfo& b) {
-    return a.Style().strFontName == b.Style().strFontName && a.Style().nHeight == b.Style().nHeight &&
-           a.Style().nWidth == b.Style().nWidth && ((a.wCode ^ b.wCode) & 0x8000) == 0 &&
-           (a.Style().fAngle == 90.0f) == (b.Style().fAngle == 90.0f);
+    if (a.style == b.style) return ((a.wCode ^ b.wCode) & 0x8000) == 0;
+    const CharStyle &sa = a.Style(), &sb = b.Style();
+    return sa.strFontName == sb.strFontName && sa.nHeight == sb.nHeight && sa.nWidth == sb.nWidth &&
+           ((a.wCode ^ b.wCode) & 0x8000) == 0 && (sa.fAngle == 90.0f) == (sb.fAngle == 90.0f);
 }
 
 // The characters of a block mostly share one font: its request is made and selected
@@ -129,16 +130,16 @@ private:
 }  // namespace
 
 FontRequest CharacterFont(const St_WordInfo& ch, float scale) {
+    const CharStyle& style = ch.Style();
     FontRequest font;
-    font.nHeight = -trunc32(PageUnitsToPoints(ch.Style().nHeight) * kTypeEnlargement * scale + kFontHeightPad);
-    font.nWidth =
-        ch.Style().nWidth == ch.Style().nHeight
-            ? 0
-            : trunc32(MulDiv32(ch.Style().nWidth, kHalfEmPoints, kPageUnitsPerInch) * kTypeEnlargement * scale +
-                      kFontWidthPad);
+    font.nHeight = -trunc32(PageUnitsToPoints(style.nHeight) * kTypeEnlargement * scale + kFontHeightPad);
+    font.nWidth = style.nWidth == style.nHeight
+                      ? 0
+                      : trunc32(MulDiv32(style.nWidth, kHalfEmPoints, kPageUnitsPerInch) * kTypeEnlargement * scale +
+                                kFontWidthPad);
     font.nCharSet = (ch.wCode & 0x8000) ? kGb2312CharSet : kAnsiCharSet;
-    font.strFaceName = ch.Style().strFontName.substr(0, kMaxFaceBytes);
-    if (ch.Style().fAngle == 90.0f) {
+    font.strFaceName = style.strFontName.substr(0, kMaxFaceBytes);
+    if (style.fAngle == 90.0f) {
         font.nWeight = 400;
         font.nEscapement = kTurnedQuarterClockwise;
         font.nClipPrecision = kClipForRotatedText;
