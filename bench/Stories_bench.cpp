@@ -1,6 +1,9 @@
-// How whole the stories come out of a few hundred generated newspaper pages, by the
-// specified grouping and by the story assembly: the scores of tests/support/StoryScore.h
-// as counters (shares, 0 to 1), the time as the time to load and score one page.
+// How whole the stories come out of a few hundred generated newspaper pages: S2 pages by
+// the specified grouping and by the story assembly; the same pages set in PostScript as
+// a host gets them (no articles), with their numbered articles, and with those completed
+// into whole stories (what `--articles` and the archive use). The scores of
+// tests/support/StoryScore.h as counters (shares, 0 to 1), the time as the time to load
+// and score the pages.
 #include "tests/support/StoryScore.h"
 #include "tests/support/TempDir.h"
 
@@ -17,14 +20,14 @@ using testing::StoryScores;
 constexpr uint32_t kFirstSeed = 5001;
 constexpr uint32_t kPages = 300;
 
-void BM_StoryScores(benchmark::State& state, ULONG options) {
+void BM_StoryScores(benchmark::State& state, testing::StoryFormat format, ULONG options) {
     testing::TempDir dir;
     testing::StoryTally tally;
     for (auto _ : state) {
         tally = testing::StoryTally();
         for (uint32_t seed = kFirstSeed; seed < kFirstSeed + kPages; ++seed) {
             const testing::StoryPage page = testing::MakeStoryPage(seed);
-            tally.Add(page, testing::LoadStoryPage(page, testing::StoryFormat::kS2, options, dir));
+            tally.Add(page, testing::LoadStoryPage(page, format, options, dir));
         }
     }
     const StoryScores s = tally.Scores();
@@ -42,8 +45,18 @@ void BM_StoryScores(benchmark::State& state, ULONG options) {
     state.counters["untitled"] = s.untitled;
 }
 
-BENCHMARK_CAPTURE(BM_StoryScores, grouping, ULONG{0})->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_StoryScores, stories, KESTRUM_OPTION_STORIES)->Iterations(1)->Unit(benchmark::kMillisecond);
+using testing::StoryFormat;
+BENCHMARK_CAPTURE(BM_StoryScores, grouping, StoryFormat::kS2, ULONG{0})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StoryScores, stories, StoryFormat::kS2, KESTRUM_OPTION_STORIES)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StoryScores, ps_plain, StoryFormat::kPs, ULONG{0})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StoryScores, ps_articles, StoryFormat::kPs, KESTRUM_OPTION_PS_ARTICLES)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StoryScores, ps_stories, StoryFormat::kPs, KESTRUM_OPTION_PS_ARTICLES | KESTRUM_OPTION_STORIES)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kestrum

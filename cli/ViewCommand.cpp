@@ -46,7 +46,7 @@ int RunView(const CommandArgs& args) {
     std::string error;
     if (!OutputsApart({out}, PageInputs(args.page), error)) return FileFailure(error);
     PageOptions options = args.page;
-    options.printedLines = false;  // the page image and the view show no lines
+    options.printedLines = true;  // the view draws them
     auto session = PageSession::Open(WithPageFolderFirst(options), error);
     if (!session) return FileFailure(error);
     std::string drawError;

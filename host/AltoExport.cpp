@@ -54,29 +54,30 @@ struct Piece {
     bool spaceBefore = false;
 };
 
-bool IsLatinWordChar(const std::string& text) {
+bool IsLatinWordChar(std::string_view text) {
     return text.size() == 1 && static_cast<unsigned char>(text[0]) > 0x20 && static_cast<unsigned char>(text[0]) < 0x7F;
 }
-bool IsSpace(const std::string& text) { return text == " " || text == "\u3000"; }
+bool IsSpace(std::string_view text) { return text == " " || text == "\u3000"; }
 
 std::vector<Piece> PiecesOf(const LineDoc& line, const PageSpace& space) {
     std::vector<Piece> pieces;
     bool pendingSpace = false, inWord = false;
     for (const CharDoc& c : line.chars) {
-        if (IsSpace(c.text)) {
+        const std::string_view text = line.TextOf(c);
+        if (IsSpace(text)) {
             pendingSpace = !pieces.empty();
             inWord = false;
             continue;
         }
         const SpaceBox box = BoxIn(c.rect, space);
-        const bool latin = IsLatinWordChar(c.text);
+        const bool latin = IsLatinWordChar(text);
         if (latin && inWord && !pendingSpace) {
             Piece& word = pieces.back();
-            word.text += c.text;
+            word.text += text;
             word.box = {std::min(word.box.left, box.left), std::min(word.box.top, box.top),
                         std::max(word.box.right, box.right), std::max(word.box.bottom, box.bottom)};
         } else {
-            pieces.push_back({c.text, box, pendingSpace});
+            pieces.push_back({std::string(text), box, pendingSpace});
         }
         inWord = latin;
         pendingSpace = false;
@@ -129,14 +130,35 @@ void WriteTextBlock(XmlWriter& xml, const PageRegion& region, const SpaceBox& bo
     xml.Close();
 }
 
-}  // namespace
-
-std::string AltoXml(const PageDoc& doc, const std::string& pageImage) {
-    return AltoXml(doc, SpaceOf(doc, pageImage), {});
+// The articles in the order the component lists them, each an ordered group of its
+// blocks; the blocks outside articles have no order of their own and stay out.
+void WriteReadingOrder(XmlWriter& xml, const PageRegions& regions) {
+    bool open = false;
+    for (const RegionGroup& group : regions.groups) {
+        if (!group.article || group.members.empty()) continue;
+        if (!open) xml.Open("ReadingOrder");
+        open = true;
+        const std::string id = "order-" + group.id;
+        xml.Open("OrderedGroup").Attr("ID", id);
+        int member = 0;
+        for (size_t r : group.members)
+            xml.Open("ElementRef")
+                .Attr("ID", id + "-" + std::to_string(++member))
+                .Attr("REF", regions.regions[r].id)
+                .Close();
+        xml.Close();
+    }
+    if (open) xml.Close();
 }
 
-std::string AltoXml(const PageDoc& doc, const PageSpace& space,
-                    const std::map<std::string, std::string>& pictureFiles) {
+}  // namespace
+
+std::string AltoXml(const PageDoc& doc, const std::string& pageImage, const ExportSink& sink) {
+    return AltoXml(doc, SpaceOf(doc, pageImage), {}, sink);
+}
+
+std::string AltoXml(const PageDoc& doc, const PageSpace& space, const std::map<std::string, std::string>& pictureFiles,
+                    const ExportSink& sink) {
     PageRegions regions = ListRegions(doc);
     FontStyles styles(regions, space);
     std::string out;
@@ -155,6 +177,7 @@ std::string AltoXml(const PageDoc& doc, const PageSpace& space,
     xml.Open("processingSoftware").Element("softwareName", "kestrum").Close();
     xml.Close().Close();
     styles.Write(xml);
+    WriteReadingOrder(xml, regions);
     xml.Open("Layout").Open("Page").Attr("ID", "page1").Attr("PHYSICAL_IMG_NR", 1);
     xml.Attr("WIDTH", space.width).Attr("HEIGHT", space.height);
     xml.Open("PrintSpace").Attr("HPOS", 0).Attr("VPOS", 0).Attr("WIDTH", space.width).Attr("HEIGHT", space.height);
@@ -168,6 +191,7 @@ std::string AltoXml(const PageDoc& doc, const PageSpace& space,
             if (auto file = pictureFiles.find(region.id); file != pictureFiles.end()) xml.Attr("FILEID", file->second);
             xml.Close();
         }
+        Spill(out, sink);
     }
     xml.Close().Close().Close().Close();
     return out;

@@ -24,6 +24,37 @@ void WriteRegion(JsonWriter& json, const std::vector<DocPoint>& region) {
     json.EndArray();
 }
 
+void WriteBox(JsonWriter& json, const int32_t rect[4]) {
+    json.BeginArray().Integer(rect[0]).Integer(rect[1]).Integer(rect[2]).Integer(rect[3]).EndArray();
+}
+
+// Whether `text` is one Unicode character in UTF-8.
+bool IsOneCharacter(std::string_view text) {
+    if (text.empty()) return false;
+    const unsigned char lead = static_cast<unsigned char>(text[0]);
+    const size_t size = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    return text.size() == size;
+}
+
+// A line's characters are its text's characters in order, each as its box; the rare
+// character whose text is not one character (none or several) carries its text too.
+void WriteLine(JsonWriter& json, const LineDoc& line) {
+    json.BeginObject();
+    json.Key("rect");
+    WriteBox(json, line.rect);
+    json.Key("baseline").Integer(line.baseline);
+    json.Key("direction").String(line.vertical ? "ttb" : "ltr");
+    json.Key("text").String(line.text);
+    json.Key("chars").BeginArray();
+    for (const CharDoc& c : line.chars) {
+        json.BeginArray().Integer(c.rect[0]).Integer(c.rect[1]).Integer(c.rect[2]).Integer(c.rect[3]);
+        if (const std::string_view text = line.TextOf(c); !IsOneCharacter(text)) json.String(text);
+        json.EndArray();
+    }
+    json.EndArray();
+    json.EndObject();
+}
+
 void WriteTextBlock(JsonWriter& json, const TextBlockDoc& block) {
     json.BeginObject();
     json.Key("id").Integer(block.id);
@@ -45,6 +76,11 @@ void WriteTextBlock(JsonWriter& json, const TextBlockDoc& block) {
     json.Key("parts").BeginArray();
     for (const TextBlockDoc& part : block.parts) WriteTextBlock(json, part);
     json.EndArray();
+    if (block.lines) {
+        json.Key("lines").BeginArray();
+        for (const LineDoc& line : *block.lines) WriteLine(json, line);
+        json.EndArray();
+    }
     json.EndObject();
 }
 
@@ -116,7 +152,7 @@ void WritePage(JsonWriter& json, const std::optional<PageInfoDoc>& page) {
 
 }  // namespace
 
-std::string PageJson(const PageDoc& doc) {
+std::string PageJson(const PageDoc& doc, const ExportSink& sink) {
     std::string out;
     JsonWriter json(out);
     json.BeginObject();
@@ -126,13 +162,19 @@ std::string PageJson(const PageDoc& doc) {
     json.Key("page");
     WritePage(json, doc.page);
     json.Key("textBlocks").BeginArray();
-    for (const TextBlockDoc& block : doc.textBlocks) WriteTextBlock(json, block);
+    for (const TextBlockDoc& block : doc.textBlocks) {
+        WriteTextBlock(json, block);
+        Spill(out, sink);
+    }
     json.EndArray();
     json.Key("pictures").BeginArray();
     for (const PictureDoc& picture : doc.pictures) WritePicture(json, picture);
     json.EndArray();
     json.Key("articles").BeginArray();
-    for (const ArticleDoc& article : doc.articles) WriteArticle(json, article);
+    for (const ArticleDoc& article : doc.articles) {
+        WriteArticle(json, article);
+        Spill(out, sink);
+    }
     json.EndArray();
     json.EndObject();
     out += '\n';

@@ -146,9 +146,13 @@ bool WriteOutputFileBy(const std::string& path, const FillFile& fill, std::strin
     return false;
 }
 
-bool WriteOutputFile(const std::string& path, std::string_view bytes, std::string& error) {
+bool WriteOutputPieces(const std::string& path, const MakePieces& make, std::string& error) {
     if (path.empty() || path == "-") {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0) return true;
+        bool whole = true;
+        make([&](std::string_view piece) {
+            whole = whole && std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
+        });
+        if (whole && std::fflush(stdout) == 0) return true;
         error = "cannot write the standard output";
         return false;
     }
@@ -156,12 +160,26 @@ bool WriteOutputFile(const std::string& path, std::string_view bytes, std::strin
         path,
         [&](const std::string& temporary, std::string& why) {
             const int fd = open(temporary.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
-            bool whole = fd >= 0 && WriteAll(fd, bytes);
-            if (fd >= 0 && close(fd) != 0) whole = false;
-            if (!whole) why = Reason(path, std::strerror(errno));
+            bool whole = fd >= 0;
+            int failure = fd >= 0 ? 0 : errno;
+            make([&](std::string_view piece) {
+                if (!whole) return;
+                whole = WriteAll(fd, piece);
+                if (!whole) failure = errno;
+            });
+            if (fd >= 0 && close(fd) != 0 && whole) {
+                whole = false;
+                failure = errno;
+            }
+            if (!whole) why = Reason(path, std::strerror(failure));
             return whole;
         },
         error);
+}
+
+bool WriteOutputFile(const std::string& path, std::string_view bytes, std::string& error) {
+    return WriteOutputPieces(
+        path, [&](const WritePiece& write) { write(bytes); }, error);
 }
 
 namespace {

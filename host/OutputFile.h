@@ -21,6 +21,13 @@
 // one-line reason, when nothing was written.
 bool WriteOutputFile(const std::string& path, std::string_view bytes, std::string& error);
 
+// The same for an output made in pieces: `make` hands each piece, in order, to the
+// writer it is given as soon as the piece is made, so that a large output is never
+// held whole. A piece that cannot be written fails the output.
+using WritePiece = std::function<void(std::string_view piece)>;
+using MakePieces = std::function<void(const WritePiece& write)>;
+bool WriteOutputPieces(const std::string& path, const MakePieces& make, std::string& error);
+
 // The same for an output that something else writes: `fill` writes the file at the
 // temporary path it is given (a new empty file, ours) and reports whether it did;
 // for "" and "-" that file is then copied to stdout.

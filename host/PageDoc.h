@@ -6,16 +6,20 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct DocPoint {
     int32_t x = 0, y = 0;  // page units
 };
 
-// A printed character and line as the component's line extension reports them.
+// A printed line as the component's line extension reports it. A page holds many
+// thousands of characters, so each keeps only its box and where its text lies in the
+// line's text.
 struct CharDoc {
     int32_t rect[4] = {0, 0, 0, 0};  // left, top, right, bottom, page units
-    std::string text;                // UTF-8
+    uint32_t textStart = 0;          // bytes into the line's text
+    uint32_t textLength = 0;         // bytes
 };
 
 struct LineDoc {
@@ -24,6 +28,8 @@ struct LineDoc {
     bool vertical = false;  // a column written top to bottom
     std::string text;       // UTF-8, its characters' texts in order
     std::vector<CharDoc> chars;
+
+    std::string_view TextOf(const CharDoc& c) const { return std::string_view(text).substr(c.textStart, c.textLength); }
 };
 
 struct TextBlockDoc {

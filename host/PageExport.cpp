@@ -11,6 +11,7 @@
 
 #include <dirent.h>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,11 +38,19 @@ bool IsOurPreview(const std::string& path) {
            inside.find('/', slash + 1) == std::string_view::npos;
 }
 
-template <class Visit>
-void ForEachPicture(PageDoc& doc, Visit visit) {
-    for (PictureDoc& picture : doc.pictures) visit(picture);
-    for (ArticleDoc& article : doc.articles)
-        for (PictureDoc& picture : article.pictures) visit(picture);
+template <class Doc, class Visit>
+void ForEachPicture(Doc& doc, Visit visit) {
+    for (auto& picture : doc.pictures) visit(picture);
+    for (auto& article : doc.articles)
+        for (auto& picture : article.pictures) visit(picture);
+}
+
+bool HasOurPreviews(const PageDoc& doc) {
+    bool found = false;
+    ForEachPicture(doc, [&](const PictureDoc& picture) {
+        found = found || (picture.imagePath && IsOurPreview(*picture.imagePath));
+    });
+    return found;
 }
 
 struct PreviewCopy {
@@ -72,26 +81,36 @@ bool ReadFile(const std::string& path, std::string& bytes) {
 
 }  // namespace
 
-std::string ExportText(const PageDoc& doc, const std::string& format, const std::string& pageImage) {
-    return format == "page" ? PageXml(doc, pageImage) : format == "alto" ? AltoXml(doc, pageImage) : PageJson(doc);
+std::string ExportText(const PageDoc& doc, const std::string& format, const std::string& pageImage,
+                       const ExportSink& sink) {
+    return format == "page"   ? PageXml(doc, pageImage, sink)
+           : format == "alto" ? AltoXml(doc, pageImage, sink)
+                              : PageJson(doc, sink);
 }
 
 std::string ExportSuffix(const std::string& format) {
     return format == "page" ? ".page.xml" : format == "alto" ? ".alto.xml" : ".json";
 }
 
-bool ExportWritesLines(const std::string& format) { return format == "page" || format == "alto"; }
+bool ExportWritesLines(const std::string& format) { return format == "page" || format == "alto" || format == "json"; }
 
 bool WritePageExport(PageSession& session, const ExportTargets& targets, std::string& error) {
     const PageOptions& options = session.Options();
-    PageDoc doc = session.Doc();
     std::vector<CommandInput> inputs = PageInputs(options);
-    ForEachPicture(doc, [&](const PictureDoc& picture) {
+    ForEachPicture(session.Doc(), [&](const PictureDoc& picture) {
         if (picture.imagePath) inputs.push_back({*picture.imagePath, "a picture of the page"});
     });
     const bool toFile = !targets.out.empty() && targets.out != "-";
+    // The session's document, or a copy of it that names the previews' copies: most
+    // pages have none, and a copy of a page's lines is not small.
+    const PageDoc* doc = &session.Doc();
+    std::optional<PageDoc> renamed;
     std::vector<PreviewCopy> copies;
-    if (targets.format == "json" && toFile) copies = NameCopies(doc, targets.out);
+    if (targets.format == "json" && toFile && HasOurPreviews(*doc)) {
+        renamed = *doc;
+        copies = NameCopies(*renamed, targets.out);
+        doc = &*renamed;
+    }
     std::vector<std::string> outputs = {targets.out, targets.mets};
     for (const PreviewCopy& copy : copies) outputs.push_back(copy.to);
     if (!OutputsApart(outputs, inputs, error)) return false;
@@ -108,9 +127,19 @@ bool WritePageExport(PageSession& session, const ExportTargets& targets, std::st
     // The document is all that is left to write: the component's page goes first, so
     // that it is not held beside the output being made.
     session.ReleasePage();
-    if (!WriteOutputFile(targets.out, ExportText(doc, targets.format, options.pageImage), error)) return false;
+    const bool written = WriteOutputPieces(
+        targets.out,
+        [&](const WritePiece& write) {
+            const ExportSink sink = [&](std::string& pending) {
+                write(pending);
+                pending.clear();
+            };
+            write(ExportText(*doc, targets.format, options.pageImage, sink));
+        },
+        error);
+    if (!written) return false;
     return targets.mets.empty() ||
-           WriteOutputFile(targets.mets, MetsXml(doc, AltoHref(targets.out, targets.mets)), error);
+           WriteOutputFile(targets.mets, MetsXml(*doc, AltoHref(targets.out, targets.mets)), error);
 }
 
 void RemovePageExport(const std::string& out) {

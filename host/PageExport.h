@@ -2,12 +2,14 @@
 // the METS file beside an ALTO file, and copies of the previews a JSON file refers to.
 #pragma once
 
+#include "ExportSink.h"
 #include "PageSession.h"
 
 #include <string>
 
-// The page in one format: "json", "page" or "alto".
-std::string ExportText(const PageDoc& doc, const std::string& format, const std::string& pageImage);
+// The page in one format: "json", "page" or "alto"; with a sink, what it was not handed.
+std::string ExportText(const PageDoc& doc, const std::string& format, const std::string& pageImage,
+                       const ExportSink& sink = {});
 
 // The file name ending of a format's files: ".json", ".page.xml" or ".alto.xml".
 std::string ExportSuffix(const std::string& format);

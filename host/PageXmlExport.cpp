@@ -110,9 +110,11 @@ void WriteRegion(XmlWriter& xml, const PageRegion& region, const std::vector<Spa
 
 }  // namespace
 
-std::string PageXml(const PageDoc& doc, const std::string& pageImage) { return PageXml(doc, SpaceOf(doc, pageImage)); }
+std::string PageXml(const PageDoc& doc, const std::string& pageImage, const ExportSink& sink) {
+    return PageXml(doc, SpaceOf(doc, pageImage), sink);
+}
 
-std::string PageXml(const PageDoc& doc, const PageSpace& space) {
+std::string PageXml(const PageDoc& doc, const PageSpace& space, const ExportSink& sink) {
     PageRegions regions = ListRegions(doc);
     std::string out;
     XmlWriter xml(out);
@@ -131,6 +133,7 @@ std::string PageXml(const PageDoc& doc, const PageSpace& space) {
         std::vector<SpacePoint> outline = OutlineOf(region, space);
         // PAGE needs an outline for every region; the component gives one for every block.
         if (!outline.empty()) WriteRegion(xml, region, outline, space);
+        Spill(out, sink);
     }
     xml.Close().Close();
     return out;

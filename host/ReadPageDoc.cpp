@@ -32,6 +32,28 @@ struct Extensions {
     ITextLines* lines = nullptr;
 };
 
+// Where each UTF-16 position of `wide` falls in its UTF-8 form, as Utf16ToUtf8 writes
+// it: one entry per position and one for the end; the second half of a surrogate pair
+// falls where its character starts.
+std::vector<uint32_t> Utf8Offsets(std::u16string_view wide) {
+    std::vector<uint32_t> at(wide.size() + 1);
+    uint32_t bytes = 0;
+    for (size_t i = 0; i < wide.size(); ++i) {
+        at[i] = bytes;
+        const char16_t c = wide[i];
+        const bool pair =
+            c >= 0xD800 && c < 0xDC00 && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] < 0xE000;
+        if (pair) {
+            at[++i] = bytes;
+            bytes += 4;
+        } else {
+            bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+        }
+    }
+    at[wide.size()] = bytes;
+    return at;
+}
+
 // The block's printed lines where the component offers the extension.
 std::optional<std::vector<LineDoc>> LinesOf(ITextLines* lines, ITextBlock* block) {
     LONG count = 0;
@@ -48,6 +70,7 @@ std::optional<std::vector<LineDoc>> LinesOf(ITextLines* lines, ITextBlock* block
         if (FAILED(lines->GetLineChars(block, i, static_cast<LONG>(chars.size()), chars.data(), &got)))
             return std::nullopt;
         const std::u16string_view wide = text.Wide();
+        const std::vector<uint32_t> offsets = Utf8Offsets(wide);
         LineDoc line;
         line.rect[0] = info.rcLine.left;
         line.rect[1] = info.rcLine.top;
@@ -56,6 +79,8 @@ std::optional<std::vector<LineDoc>> LinesOf(ITextLines* lines, ITextBlock* block
         line.baseline = info.nBaseline;
         line.vertical = info.nDirection == KESTRUM_LINE_TTB;
         line.text = kestrum::Utf16ToUtf8(wide);
+        got = std::clamp<LONG>(got, 0, static_cast<LONG>(chars.size()));
+        line.chars.reserve(static_cast<size_t>(got));
         for (LONG c = 0; c < got; ++c) {
             const KESTRUM_TEXT_CHAR& ch = chars[static_cast<size_t>(c)];
             CharDoc doc;
@@ -65,9 +90,11 @@ std::optional<std::vector<LineDoc>> LinesOf(ITextLines* lines, ITextBlock* block
             doc.rect[3] = ch.rcChar.bottom;
             // Positions the component gives are checked against the text it gave.
             const size_t start = std::min(static_cast<size_t>(std::max<LONG>(ch.nTextStart, 0)), wide.size());
-            const size_t length = static_cast<size_t>(std::max<LONG>(ch.nTextLength, 0));
-            doc.text = kestrum::Utf16ToUtf8(wide.substr(start, length));
-            line.chars.push_back(std::move(doc));
+            const size_t end =
+                start + std::min(static_cast<size_t>(std::max<LONG>(ch.nTextLength, 0)), wide.size() - start);
+            doc.textStart = offsets[start];
+            doc.textLength = offsets[end] - offsets[start];
+            line.chars.push_back(doc);
         }
         out.push_back(std::move(line));
     }

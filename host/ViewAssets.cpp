@@ -13,6 +13,8 @@ body { font-family: sans-serif; display: flex; overflow: hidden; }
 .picture { fill: #ff7f0e; stroke: #ff7f0e; background: #ff7f0e; }
 .other { fill: #7f7f7f; stroke: #7f7f7f; background: #7f7f7f; }
 #page .group { fill: none; stroke: #6a3d9a; stroke-width: 2; stroke-dasharray: 8 4; vector-effect: non-scaling-stroke; }
+#page .line { fill: transparent; stroke: #000; stroke-opacity: 0.2; stroke-width: 0.75; vector-effect: non-scaling-stroke; }
+#page .line:hover { fill: #000; fill-opacity: 0.08; stroke-opacity: 0.6; }
 #page .order { pointer-events: none; }
 #page .order rect { fill: #fffbe6; stroke: #333; stroke-width: 1; vector-effect: non-scaling-stroke; }
 #page .order text { fill: #000; font-weight: bold; text-anchor: middle; dominant-baseline: central; }
@@ -188,6 +190,14 @@ const char* const kViewScript = R"(
   var info = document.getElementById('info');
   document.querySelectorAll('#page .region').forEach(function (region) {
     region.addEventListener('mouseenter', function () { info.textContent = region.querySelector('title').textContent; });
+  });
+  // A printed line lies over its region: hovering it shows the region and the line.
+  document.querySelectorAll('#page .line').forEach(function (line) {
+    line.addEventListener('mouseenter', function () {
+      var region = document.getElementById(line.dataset.for);
+      info.textContent = (region ? region.querySelector('title').textContent + '\n\n' : '') + 'line: ' +
+          line.querySelector('title').textContent;
+    });
   });
 
   // "#zoom=2" opens the page at twice its pixels; otherwise it fits the window.

@@ -48,6 +48,22 @@ std::string BoxText(const SpaceBox& box) {
            std::to_string(box.bottom);
 }
 
+// The printed lines of the text regions, faint, each naming its region and holding its
+// text for hovering; nothing where the page was read without lines.
+void WriteLines(std::string& out, const PageRegions& regions, const PageSpace& space) {
+    std::string lines;
+    for (const PageRegion& region : regions.regions) {
+        if (!region.text || !region.text->lines) continue;
+        for (const LineDoc& line : *region.text->lines) {
+            const SpaceBox box = BoxIn(line.rect, space);
+            lines += "<rect class=\"line\" data-for=\"" + region.id + "\" x=\"" + std::to_string(box.left) + "\" y=\"" +
+                     std::to_string(box.top) + "\" width=\"" + std::to_string(box.Width()) + "\" height=\"" +
+                     std::to_string(box.Height()) + "\"><title>" + Escaped(line.text) + "</title></rect>\n";
+        }
+    }
+    if (!lines.empty()) out += "<g id=\"lines\">\n" + lines + "</g>\n";
+}
+
 // The regions, the article outlines over them, and the reading-order numbers on top,
 // counted once across the page: article by article, block by block. The script puts
 // each number where it covers no text.
@@ -79,7 +95,9 @@ void WriteOverlay(std::string& out, const PageRegions& regions, const PageSpace&
                         "\" y=\"" + std::to_string(all.top - 6) + "\" width=\"" + std::to_string(all.Width() + 12) +
                         "\" height=\"" + std::to_string(all.Height() + 12) + "\"/>\n";
     }
-    out += "</g>\n<g id=\"outlines\">\n" + outlines + "</g>\n<g id=\"orders\">\n" + numbers + "</g>\n";
+    out += "</g>\n";
+    WriteLines(out, regions, space);
+    out += "<g id=\"outlines\">\n" + outlines + "</g>\n<g id=\"orders\">\n" + numbers + "</g>\n";
 }
 
 constexpr const char* kLegend =
@@ -108,7 +126,7 @@ std::string PageViewHtml(const PageDoc& doc, const std::string& pageImage, const
     std::string w = std::to_string(space.width), h = std::to_string(space.height);
     std::string out = "<!DOCTYPE html>\n<html lang=\"zh\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
                       Escaped(title) + " - kestrum view</title>\n<style>" + kViewStyle + "</style>\n</head>\n<body>\n";
-    // Layers from the bottom: the page image, the regions, the article outlines, the numbers.
+    // Layers from the bottom: the page image, the regions, the printed lines, the article outlines, the numbers.
     out += "<main id=\"viewer\">\n<svg id=\"page\" width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " +
            h + "\">\n";
     if (!jpeg.empty())
@@ -124,7 +142,8 @@ std::string PageViewHtml(const PageDoc& doc, const std::string& pageImage, const
                std::to_string(group.members.size()) + ")<br>" + Escaped(GroupLabel(group, regions)) + "</li>\n";
     }
     out +=
-        "</ul>\n<div id=\"info\">Point at a region to read its text and font; click an article to highlight "
+        "</ul>\n<div id=\"info\">Point at a region to read its text and font, at a printed line to read the line; "
+        "click an article to highlight "
         "it.</div>\n</aside>\n<script>" +
         std::string(kViewScript) + "</script>\n</body>\n</html>\n";
     return out;

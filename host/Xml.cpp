@@ -1,5 +1,6 @@
 #include "Xml.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -24,12 +25,21 @@ XmlWriter& XmlWriter::Attr(std::string_view name, std::string_view value) {
     out_ += ' ';
     out_ += name;
     out_ += "=\"";
-    out_ += XmlEscaped(value, true);
+    AppendEscaped(out_, value, true);
     out_ += '"';
     return *this;
 }
 
-XmlWriter& XmlWriter::Attr(std::string_view name, int64_t value) { return Attr(name, std::to_string(value)); }
+XmlWriter& XmlWriter::Attr(std::string_view name, int64_t value) {
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    out_ += ' ';
+    out_ += name;
+    out_ += "=\"";
+    out_.append(text, end);
+    out_ += '"';
+    return *this;
+}
 
 XmlWriter& XmlWriter::AttrNumber(std::string_view name, double value) {
     char text[40];
@@ -43,7 +53,7 @@ XmlWriter& XmlWriter::AttrNumber(std::string_view name, double value) {
 
 XmlWriter& XmlWriter::Text(std::string_view utf8) {
     EndStartTag();
-    out_ += XmlEscaped(utf8, false);
+    AppendEscaped(out_, utf8, false);
     return *this;
 }
 
@@ -62,10 +72,18 @@ XmlWriter& XmlWriter::Close() {
     return *this;
 }
 
-std::string XmlEscaped(std::string_view utf8, bool attribute) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size(); ++i) {
+namespace {
+
+// Whether a byte of UTF-8 is written as it is, which holds for nearly every byte of a page.
+bool IsPlain(unsigned char c) { return c >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"' && c != 0xEF; }
+
+}  // namespace
+
+void AppendEscaped(std::string& out, std::string_view utf8, bool attribute) {
+    size_t plain = 0;
+    while (plain < utf8.size() && IsPlain(static_cast<unsigned char>(utf8[plain]))) ++plain;
+    out.append(utf8.data(), plain);
+    for (size_t i = plain; i < utf8.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(utf8[i]);
         switch (c) {
         case '&':
@@ -100,6 +118,12 @@ std::string XmlEscaped(std::string_view utf8, bool attribute) {
             out += static_cast<char>(c);
         }
     }
+}
+
+std::string XmlEscaped(std::string_view utf8, bool attribute) {
+    std::string out;
+    out.reserve(utf8.size());
+    AppendEscaped(out, utf8, attribute);
     return out;
 }
 

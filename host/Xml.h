@@ -34,5 +34,7 @@ private:
 
 // Escapes UTF-8 for element text (line breaks as "\n") or an attribute value.
 std::string XmlEscaped(std::string_view utf8, bool attribute);
+// The same, appended to `out`.
+void AppendEscaped(std::string& out, std::string_view utf8, bool attribute);
 // Now in UTC as an XML dateTime, for the files' creation stamps.
 std::string XmlNow();

@@ -12,6 +12,7 @@
 #include "model/TextBlock.h"
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -259,6 +260,33 @@ void FollowColumns(CArticleArray& articles, const CPageInfo& page) {
         delete all[a];
     }
     articles.Items() = std::move(kept);
+}
+
+void FollowPictureColumns(CArticleArray& articles, CPicBlockArray& pictures, const CPageInfo& page) {
+    // Each picture stands in the flow as an article of its own, the only kind that moves.
+    std::vector<CArticle*> all(articles.begin(), articles.end());
+    std::vector<bool> units(all.size(), false);
+    std::vector<std::unique_ptr<CArticle>> holders;
+    for (CPicBlock* pic : pictures) {
+        holders.push_back(std::make_unique<CArticle>(pic->m_pPageInfo));
+        holders.back()->m_arrPics.Add(pic);
+        all.push_back(holders.back().get());
+        units.push_back(true);
+    }
+    ColumnFlow flow(all, units, page.m_dMeanTextSize);
+    flow.Run();
+
+    std::vector<CPicBlock*> left;
+    for (size_t a = size_t(articles.GetSize()); a < all.size(); ++a) {
+        CArticle& holder = *all[a];
+        const size_t root = flow.Root(a);
+        if (root != a)
+            MoveInto(holder, *all[root]);
+        else
+            left.insert(left.end(), holder.m_arrPics.begin(), holder.m_arrPics.end());
+        holder.m_arrPics.RemoveAll();
+    }
+    pictures.Items() = std::move(left);
 }
 
 }  // namespace kestrum

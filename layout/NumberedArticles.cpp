@@ -3,6 +3,7 @@
 #include "layout/AssemblySteps.h"
 #include "layout/Captions.h"
 #include "layout/Composite.h"
+#include "layout/StorySteps.h"
 #include "model/Article.h"
 #include "model/PageInfo.h"
 #include "model/PicBlock.h"
@@ -13,6 +14,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace kestrum {
@@ -26,6 +28,22 @@ struct NumberedStory {
     int32_t firstId = 0;  // block number of its first block: stories follow the page file
     std::vector<CTextBlock*> titles;
     std::vector<CTextBlock*> others;
+};
+
+// The number the page file gave each block. A caption takes its picture's number; a
+// block the caption steps give back to the text returns to the story it was set in.
+class BlockNumbers {
+public:
+    explicit BlockNumbers(const CTextBlockArray& texts) {
+        for (const CTextBlock* block : texts) numbers_.emplace(block, block->m_nArticle);
+    }
+    void Restore(CTextBlockArray& texts) const {
+        for (CTextBlock* block : texts)
+            if (const auto it = numbers_.find(block); it != numbers_.end()) block->m_nArticle = it->second;
+    }
+
+private:
+    std::unordered_map<const CTextBlock*, int32_t> numbers_;
 };
 
 bool InPageOrder(const CTextBlock* a, const CTextBlock* b) { return a->m_nID < b->m_nID; }
@@ -99,8 +117,13 @@ void Renumber(CPicBlock& pic, int32_t number) {
 }  // namespace
 
 void BuildNumberedArticles(CArticleArray& articles, CTextBlockArray& texts, CPicBlockArray& pictures,
-                           const CPageInfo& page) {
+                           const CPageInfo& page, bool wholeStories) {
+    const BlockNumbers given(texts);
     AttachCaptions(texts, pictures, page);
+    if (wholeStories) {
+        PreferNearestCaptions(pictures, texts, page);
+        given.Restore(texts);
+    }
 
     CArticleArray built;
     std::vector<int32_t> numbers;  // of the articles in `built`
@@ -116,6 +139,7 @@ void BuildNumberedArticles(CArticleArray& articles, CTextBlockArray& texts, CPic
 
     Assembly a{built, page.m_dMeanTextSize};
     AttachPictures(a, pictures);
+    if (wholeStories) FollowPictureColumns(built, pictures, page);
     for (size_t i = 0; i < numbers.size(); ++i) {
         CArticle& article = *built[int(i)];
         for (CPicBlock* pic : article.m_arrPics) Renumber(*pic, numbers[i]);
@@ -126,7 +150,8 @@ void BuildNumberedArticles(CArticleArray& articles, CTextBlockArray& texts, CPic
 }
 
 void CParserFile::BuildNumberedArticles() {
-    kestrum::BuildNumberedArticles(*m_pArticles, m_arrTextBlocks, m_arrPicBlocks, *m_pPageInfo);
+    kestrum::BuildNumberedArticles(*m_pArticles, m_arrTextBlocks, m_arrPicBlocks, *m_pPageInfo,
+                                   (m_dwOptions & KESTRUM_OPTION_STORIES) != 0);
     FinishArticles();
 }
 

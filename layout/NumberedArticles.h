@@ -14,7 +14,10 @@ class CTextBlockArray;
 // picture becomes its caption first, whatever story it was numbered in; a picture an
 // article takes leaves `pictures` and carries the article's number from then on, its
 // caption with it. Text numbered -1 and pictures no article takes stay in the lists.
+// `wholeStories`: as an archive wants them, a photo's caption is the nearest block of
+// caption type and a photo under or over a story's columns joins that story
+// (layout/StorySteps.h); the articles stay one per number.
 void BuildNumberedArticles(CArticleArray& articles, CTextBlockArray& texts, CPicBlockArray& pictures,
-                           const CPageInfo& page);
+                           const CPageInfo& page, bool wholeStories);
 
 }  // namespace kestrum

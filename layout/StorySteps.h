@@ -33,4 +33,10 @@ void PreferNearestCaptions(CPicBlockArray& pictures, CTextBlockArray& texts, con
 // story's lower tier. Each joins the story it continues; what continues nothing stays.
 void FollowColumns(CArticleArray& articles, const CPageInfo& page);
 
+// Pictures no article took, on a page whose articles come from the page file's story
+// numbers: a photo under the columns it closes or over the ones it heads joins their
+// story as a title-less article would, its caption with it. The articles themselves
+// stay as numbered; the pictures that continue nothing stay in `pictures`.
+void FollowPictureColumns(CArticleArray& articles, CPicBlockArray& pictures, const CPageInfo& page);
+
 }  // namespace kestrum

@@ -70,7 +70,9 @@ public:
     void ExtractFooterLines(CArticleArray& footer);
     // Articles of a page whose blocks carry their story's number (a PostScript page, on
     // the host's request): one per number, with the pictures and captions that join it.
-    // Text outside any story and pictures no article takes stay in the loose lists.
+    // Text outside any story and pictures no article takes stay in the loose lists. With
+    // KESTRUM_OPTION_STORIES, nearest captions and the pictures under or over a story's
+    // columns complete each story too.
     void BuildNumberedArticles();
 
     // Deletes the page's articles, loose text blocks and pictures with everything they

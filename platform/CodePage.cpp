@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -108,6 +109,7 @@ public:
             return false;
         }
         Reset();
+        pairs_.reset();
         toWide_ = toWide;
         toNarrow_ = toNarrow;
         codePage_ = codePage;
@@ -126,6 +128,22 @@ public:
             out.assign(narrow.begin(), narrow.end());
             return out;
         }
+        if (narrow.size() != kPairBytes) return Convert(narrow);
+        // The printed lines ask for their characters one at a time, a million on a dense
+        // page: a double-byte character converted once is remembered. Every conversion
+        // starts from the initial state, so the pair's text never depends on what came before.
+        const unsigned key = static_cast<unsigned char>(narrow[0]) << 8 | static_cast<unsigned char>(narrow[1]);
+        if (pairs_ && pairs_[key]) return std::u16string(1, pairs_[key]);
+        out = Convert(narrow);
+        if (out.size() == 1 && out[0] != 0) {
+            if (!pairs_) pairs_ = std::make_unique<char16_t[]>(kPairCount);
+            pairs_[key] = out[0];
+        }
+        return out;
+    }
+
+    std::u16string Convert(std::string_view narrow) {
+        std::u16string out;
         out.resize(narrow.size());  // one unit per byte at most for the usual pages; grown below if not
         iconv(toWide_, nullptr, nullptr, nullptr, nullptr);
         char* in = const_cast<char*>(narrow.data());
@@ -256,6 +274,9 @@ private:
     iconv_t toNarrow_ = kNoConverter;
     unsigned codePage_ = 0;
     bool asciiCompatible_ = false;
+    static constexpr size_t kPairBytes = 2;
+    static constexpr size_t kPairCount = 0x10000;
+    std::unique_ptr<char16_t[]> pairs_;  // UTF-16 unit of each two-byte text converted so far; 0 while unknown
 };
 
 Converter& ThreadConverter() {

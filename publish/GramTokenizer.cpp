@@ -4,60 +4,57 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace kestrum::publish {
 
 namespace {
 
 constexpr size_t kLongestGram = 3;  // characters; longer terms are phrases of grams
 
-struct Character {
-    char32_t folded;
-    int begin;  // byte offsets in the tokenized text
-    int end;
-};
+// A text folded once: its folded UTF-8 and, for each character, where it starts in that
+// and in the original, so that every gram is a slice of one buffer.
+struct FoldedText {
+    std::string bytes;
+    std::vector<int> folded;    // characters + 1 offsets into bytes
+    std::vector<int> original;  // characters + 1 offsets into the tokenized text
 
-std::vector<Character> Characters(const char* text, int length) {
-    std::string_view view(text, static_cast<size_t>(length));
-    std::vector<Character> out;
-    out.reserve(view.size());
-    for (size_t at = 0, size = 0; at < view.size(); at += size) {
-        char32_t c = NextCodePoint(view, at, size);
-        out.push_back({FoldCodePoint(c), static_cast<int>(at), static_cast<int>(at + size)});
+    void Fold(std::string_view text) {
+        bytes.clear();
+        folded.clear();
+        original.clear();
+        for (size_t at = 0, size = 0; at < text.size(); at += size) {
+            char32_t c = NextCodePoint(text, at, size);
+            folded.push_back(static_cast<int>(bytes.size()));
+            original.push_back(static_cast<int>(at));
+            AppendUtf8(bytes, FoldCodePoint(c));
+        }
+        folded.push_back(static_cast<int>(bytes.size()));
+        original.push_back(static_cast<int>(text.size()));
     }
-    return out;
-}
-
-std::string Gram(const std::vector<Character>& characters, size_t from, size_t count) {
-    std::string out;
-    for (size_t i = from; i < from + count; ++i) AppendUtf8(out, characters[i].folded);
-    return out;
-}
+    size_t Characters() const { return folded.size() - 1; }
+};
 
 using TokenCallback = int (*)(void*, int, const char*, int, int, int);
 
-int Emit(TokenCallback token, void* context, int flags, const std::string& gram, int begin, int end) {
-    return token(context, flags, gram.data(), static_cast<int>(gram.size()), begin, end);
-}
-
 int Tokenize(Fts5Tokenizer*, void* context, int flags, const char* text, int length, TokenCallback token) {
-    std::vector<Character> characters = Characters(text, length);
-    const size_t n = characters.size();
+    // Kept between calls: indexing tokenizes many small texts on one thread.
+    thread_local FoldedText folded;
+    folded.Fold(std::string_view(text, static_cast<size_t>(length)));
+    const size_t n = folded.Characters();
     if (flags & FTS5_TOKENIZE_QUERY) {
-        std::u32string term;
-        for (const Character& c : characters) term.push_back(c.folded);
         int rc = SQLITE_OK;
-        for (const std::string& gram : QueryGrams(term)) {
-            if ((rc = Emit(token, context, 0, gram, 0, length)) != SQLITE_OK) break;
+        for (const std::string& gram : QueryGrams(DecodeUtf8(folded.bytes))) {
+            if ((rc = token(context, 0, gram.data(), static_cast<int>(gram.size()), 0, length)) != SQLITE_OK) break;
         }
         return rc;
     }
     for (size_t i = 0; i < n; ++i) {
-        for (size_t size = 1; size <= kLongestGram && i + size <= n; ++size) {
-            // The first gram at a character takes its position; the longer ones share it.
-            int rc = Emit(token, context, size == 1 ? 0 : FTS5_TOKEN_COLOCATED, Gram(characters, i, size),
-                          characters[i].begin, characters[i + size - 1].end);
-            if (rc != SQLITE_OK) return rc;
-        }
+        const size_t end = std::min(i + kLongestGram, n);
+        const int begin = folded.folded[i];
+        const int rc = token(context, 0, folded.bytes.data() + begin, folded.folded[end] - begin, folded.original[i],
+                             folded.original[end]);
+        if (rc != SQLITE_OK) return rc;
     }
     return SQLITE_OK;
 }
@@ -82,6 +79,8 @@ fts5_api* FtsApi(sqlite3* db) {
 }
 
 }  // namespace
+
+bool IsGramPrefix(std::u32string_view foldedTerm) { return foldedTerm.size() < kLongestGram; }
 
 std::vector<std::string> QueryGrams(std::u32string_view foldedTerm) {
     std::vector<std::string> grams;

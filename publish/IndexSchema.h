@@ -16,7 +16,7 @@
 namespace kestrum::publish {
 
 inline constexpr const char* kIndexFileName = "search.sqlite";
-inline constexpr int kIndexSchemaVersion = 1;
+inline constexpr int kIndexSchemaVersion = 2;
 inline constexpr int64_t kPassagesPerEdition = int64_t(1) << 24;
 
 inline constexpr const char* kIndexSchema = R"sql(

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <future>
 #include <map>
 #include <set>
 
@@ -52,6 +53,31 @@ std::string Fingerprint(const std::filesystem::path& root, const PackageEdition&
 
 std::string MetsOf(const PackageEdition& edition) {
     return edition.folder.empty() ? "mets.xml" : edition.folder + "/mets.xml";
+}
+
+// A page's passages, read from its ALTO file, or why it is not indexed.
+struct PageText {
+    std::vector<Passage> passages;
+    std::string skipped;
+};
+
+PageText ReadPageText(const std::filesystem::path& root, const std::string& manifest, const PackagePage& page,
+                      const std::vector<MetsArticle>& articles) {
+    PageText out;
+    if (page.alto.empty()) return out;
+    auto alto = PackageFile(root, page.alto);
+    if (!alto) {
+        out.skipped = "page " + page.name + " of " + manifest + " (" + page.alto + " is not a file of the package)";
+        return out;
+    }
+    std::vector<AltoBlock> blocks;
+    std::string error;
+    if (!ReadAlto(*alto, blocks, error)) {
+        out.skipped = "page " + page.name + " of " + manifest + " (" + error + ")";
+        return out;
+    }
+    out.passages = PagePassages(page.alto, blocks, articles);
+    return out;
 }
 
 class IndexWriter {
@@ -109,8 +135,18 @@ public:
                 run_.skipped.push_back("the articles of " + edition.manifest + " (" + metsError + ")");
             }
         }
+        // The next page is read while this one is written: reading the ALTO takes about
+        // as long as writing what it holds.
+        auto read = [&](size_t ordinal) {
+            return std::async(std::launch::async, ReadPageText, std::cref(package_.Root()), std::cref(edition.manifest),
+                              std::cref(edition.pages[ordinal]), std::cref(articles));
+        };
+        std::future<PageText> next;
+        if (!edition.pages.empty()) next = read(0);
         int64_t passageId = id * kPassagesPerEdition;
         for (size_t ordinal = 0; ordinal < edition.pages.size(); ++ordinal) {
+            PageText text = next.get();
+            if (ordinal + 1 < edition.pages.size()) next = read(ordinal + 1);
             const PackagePage& page = edition.pages[ordinal];
             insertPage_.Bind(1, id).Bind(2, static_cast<int64_t>(ordinal + 1)).Bind(3, page.name).Bind(4, page.label);
             insertPage_.Bind(5, page.canvas)
@@ -121,20 +157,8 @@ public:
             if (!insertPage_.Run()) return Failed(error);
             int64_t pageId = sqlite3_last_insert_rowid(db_.Handle());
             ++run_.pages;
-            if (page.alto.empty()) continue;
-            std::vector<AltoBlock> blocks;
-            std::string altoError;
-            auto alto = PackageFile(package_.Root(), page.alto);
-            if (!alto) {
-                run_.skipped.push_back("page " + page.name + " of " + edition.manifest + " (" + page.alto +
-                                       " is not a file of the package)");
-                continue;
-            }
-            if (!ReadAlto(*alto, blocks, altoError)) {
-                run_.skipped.push_back("page " + page.name + " of " + edition.manifest + " (" + altoError + ")");
-                continue;
-            }
-            for (const Passage& passage : PagePassages(page.alto, blocks, articles)) {
+            if (!text.skipped.empty()) run_.skipped.push_back(std::move(text.skipped));
+            for (const Passage& passage : text.passages) {
                 if (passageId + 1 >= (id + 1) * kPassagesPerEdition) {
                     error = edition.manifest + " has more passages than an edition may hold";
                     return false;

@@ -1,5 +1,6 @@
 #include "publish/Query.h"
 
+#include "publish/GramTokenizer.h"
 #include "publish/Text.h"
 
 namespace kestrum::publish {
@@ -63,6 +64,7 @@ std::string MatchExpression(const Query& query) {
     for (const std::u32string& term : query.terms) {
         if (!all.empty()) all += " AND ";
         all += QuotedPhrase(term);
+        if (IsGramPrefix(term)) all += "*";
     }
     return all;
 }

@@ -19,7 +19,8 @@ inline constexpr size_t kMaxTermLength = 200;  // characters
 // False, with the reason, for a query without terms or past the limits above.
 bool ParseQuery(std::string_view text, Query& query, std::string& error);
 
-// The FTS5 expression of the query: every term as a quoted phrase, all required.
+// The FTS5 expression of the query: every term as a quoted phrase, all required; a
+// term shorter than a gram as the prefix of one.
 std::string MatchExpression(const Query& query);
 
 }  // namespace kestrum::publish

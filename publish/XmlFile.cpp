@@ -12,7 +12,7 @@ XmlFile::~XmlFile() {
     if (doc_) xmlFreeDoc(doc_);
 }
 
-bool XmlFile::Load(const std::filesystem::path& file, std::string& error) {
+bool ReadXmlBytes(const std::filesystem::path& file, std::vector<char>& bytes, std::string& error) {
     std::error_code sizeError;
     uintmax_t size = std::filesystem::file_size(file, sizeError);
     if (sizeError) {
@@ -23,23 +23,35 @@ bool XmlFile::Load(const std::filesystem::path& file, std::string& error) {
         error = file.string() + " is larger than " + std::to_string(kMaxXmlBytes >> 20) + " MB";
         return false;
     }
-    std::vector<char> bytes(static_cast<size_t>(size));
+    bytes.resize(static_cast<size_t>(size));
     std::ifstream in(file, std::ios::binary);
     if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
         error = "cannot read " + file.string();
         return false;
     }
-    doc_ = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA);
+    return true;
+}
+
+std::string NotXml(const std::filesystem::path& file, const xmlError* last) {
+    std::string reason = last && last->message ? last->message : "not well-formed";
+    while (!reason.empty() && reason.back() == '\n') reason.pop_back();
+    return file.string() + " is not XML: " + reason + (last ? " (line " + std::to_string(last->line) + ")" : "");
+}
+
+std::string HasDocumentType(const std::filesystem::path& file) {
+    return file.string() + " has a document type declaration, which a package file never has";
+}
+
+bool XmlFile::Load(const std::filesystem::path& file, std::string& error) {
+    std::vector<char> bytes;
+    if (!ReadXmlBytes(file, bytes, error)) return false;
+    doc_ = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kXmlOptions);
     if (!doc_) {
-        const xmlError* last = xmlGetLastError();
-        std::string reason = last && last->message ? last->message : "not well-formed";
-        while (!reason.empty() && reason.back() == '\n') reason.pop_back();
-        error = file.string() + " is not XML: " + reason + (last ? " (line " + std::to_string(last->line) + ")" : "");
+        error = NotXml(file, xmlGetLastError());
         return false;
     }
     if (doc_->intSubset || doc_->extSubset) {
-        error = file.string() + " has a document type declaration, which a package file never has";
+        error = HasDocumentType(file);
         return false;
     }
     if (!Root()) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds, writes the example pages (two editions of a newspaper in PostScript,
 # the first also as S2 pages, read plain and grouped) and exports each one: JSON, PAGE
-# XML, ALTO with its METS file, and the HTML view (a grouped page's also with its whole
-# stories, PAGE.articles.html), beside the page; then a batch over the PostScript
+# XML, ALTO with its METS file, and the HTML view (a grouped S2 page's and a PostScript
+# page's also with its whole stories, PAGE.articles.html), beside the page; then a batch over the PostScript
 # editions prints its summary and report; then the PostScript editions are made into an
 # archive package, and every reference it holds is resolved (scripts/check-package.py).
 # Every XML and IIIF file is validated against the official schemas when they are found
@@ -48,9 +48,13 @@ find build/examples \( -name '*.ps' -o -name '*.s2' \) -print | sort | while rea
   build/kestrum dump "$page" "${options[@]}" --format alto -o "$page.alto.xml" --mets "$page.mets.xml"
   build/kestrum view "$page" "$page.html" "${options[@]}"
   echo "== $page -> .json .page.xml .alto.xml .mets.xml .html"
-  # A grouped page's whole stories beside its specified articles.
+  # A grouped S2 page's whole stories beside its specified articles; a PostScript page's
+  # numbered articles completed with their photos and captions.
   if [[ " ${options[*]} " == *" --group "* ]]; then
     build/kestrum view "$page" "$page.articles.html" "${options[@]/--group/--articles}"
+    echo "== $page -> .articles.html (whole stories)"
+  elif [[ "$page" == *.ps ]]; then
+    build/kestrum view "$page" "$page.articles.html" "${options[@]}" --articles
     echo "== $page -> .articles.html (whole stories)"
   fi
   if [ ${#missing[@]} -eq 0 ]; then

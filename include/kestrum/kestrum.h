@@ -415,6 +415,13 @@ constexpr ULONG KESTRUM_OPTION_S2_PROOF = 0x1;  // SavePageImage/GetPageImage dr
 // article takes stay in GetTextList/GetPicList; everything else leaves them. Without
 // the bit a PostScript page's article list stays empty, as the component's own.
 constexpr ULONG KESTRUM_OPTION_PS_ARTICLES = 0x2;  // GetArticleList of a PostScript page lists its articles
+// KESTRUM_OPTION_STORIES: the articles are completed into whole stories. On a grouped S2
+// page, title-less articles rejoin the story whose columns they continue (through bylines,
+// photos, subtitles and narrow titles) and pictures with their captions join the story
+// whose columns they sit in; the masthead stays apart. On a PostScript page read with
+// KESTRUM_OPTION_PS_ARTICLES, each numbered article keeps its number and its blocks, a
+// picture takes its nearest caption, and pictures no article took join the story whose
+// columns they head or close. Without the bit the articles are as the bits above give them.
 constexpr ULONG KESTRUM_OPTION_STORIES = 0x4;  // articles completed into whole stories (pictures, captions, columns)
 constexpr ULONG KESTRUM_OPTIONS_ALL = KESTRUM_OPTION_S2_PROOF | KESTRUM_OPTION_PS_ARTICLES | KESTRUM_OPTION_STORIES;
 

@@ -6,7 +6,9 @@
 #include "tests/support/InterleavedArticles.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -83,6 +85,16 @@ TEST(CliExport, FilesHoldThePageContent) {
     EXPECT_EQ(XPath(page, "string(" + heading + "/*[local-name()='TextStyle']/@fontSize)"), "27.17");
     EXPECT_EQ(XPath(dir.File("ps.alto.xml"), "string(//*[local-name()='String'][@CONTENT='a&b'][1]/@CONTENT)"), "a&b");
     EXPECT_EQ(XPath(dir.File("ps.alto.xml"), "count(//*[local-name()='Illustration'])"), "1");
+    // The reading order: the headline's article, then the body's, each naming its block.
+    const std::string group = "(//*[local-name()='ReadingOrder']/*[local-name()='OrderedGroup'])";
+    auto firstString = [&](int n) {
+        return XPath(dir.File("ps.alto.xml"),
+                     "string(//*[@ID=" + group + "[" + std::to_string(n) +
+                         "]/*[local-name()='ElementRef']/@REF]//*[local-name()='String'][1]/@CONTENT)");
+    };
+    EXPECT_EQ(XPath(dir.File("ps.alto.xml"), "count(" + group + ")"), "2");
+    EXPECT_EQ(firstString(1), "\xE6\x98\xA5");
+    EXPECT_EQ(firstString(2), "\xE6\x9C\xAC");
 
     const std::string mets = dir.File("s2.mets.xml");
     std::string articles = XPath(mets, "count(//*[local-name()='div'][@TYPE='ARTICLE'])");
@@ -145,6 +157,85 @@ TEST(CliExport, PrintedLinesComeWithTheirBoxes) {
     if (!HaveSchemas()) GTEST_SKIP() << "no schemas at " << kSchemas;
     EXPECT_EQ(SchemaErrors(s2Alto, "alto-4-4.xsd"), "");
     EXPECT_EQ(SchemaErrors(dir.File("s2.page.xml"), "pagecontent-2019-07-15.xsd"), "");
+}
+
+// A text block's printed lines in JSON: each line's box, baseline, direction and text,
+// and one box per character of the text, in page units as the page sets them.
+TEST(CliExport, JsonLinesCarryTheirCharactersBoxes) {
+    TempDir dir;
+    testing::S2Writer columns;
+    columns.ShortHeader(10000, 14000)
+        .VerticalTextBlock(3000, 1000, 5, {"\xB0\xA1\xB0\xA2\xB0\xA3", "\xB0\xA4\xB0\xA5"});
+    struct LineCase {
+        const char* name;
+        std::string page;
+        size_t lines;  // the block's lines, which tells the block
+        size_t line;
+        std::string text;
+        const char* direction;
+        int baseline;
+        std::vector<int> firstChar, lastChar, box;
+        size_t chars;
+    };
+    const LineCase cases[] = {
+        // The body's second row: 17 characters of 920 units from x 5000, standing on y 10100
+        // and rising 736 above it.
+        {"PostScript row",
+         testing::WritePsExportPage(dir),
+         4,
+         1,
+         "\xE6\x9C\xAC\xE6\x8A\xA5 a&b <c> ]]> \xE6\x9C\xAC\xE6\x8A\xA5",
+         "ltr",
+         10100,
+         {5000, 9364, 5920, 10284},
+         {19720, 9364, 20640, 10284},
+         {5000, 9364, 20640, 10284},
+         17},
+        // The second column of glyphs of 100, 125 left of the first, read from the right.
+        {"S2 column",
+         dir.Write("columns.s2", columns.Data()),
+         2,
+         1,
+         "\xE6\x8C\xA8\xE5\x93\x8E",
+         "ttb",
+         2925,
+         {2875, 1000, 2975, 1100},
+         {2875, 1100, 2975, 1200},
+         {2875, 1000, 2975, 1200},
+         2},
+    };
+    for (const LineCase& c : cases) {
+        const RunResult r = RunCli("dump " + c.page);
+        ASSERT_EQ(r.exitCode, 0) << c.name;
+        const nlohmann::json doc = nlohmann::json::parse(r.out, nullptr, false);
+        ASSERT_TRUE(doc.is_object()) << c.name;
+        const nlohmann::json* block = nullptr;
+        auto look = [&](const nlohmann::json& b) {
+            if (b.is_object() && b.contains("lines") && b["lines"].size() == c.lines) block = &b;
+        };
+        for (const nlohmann::json& b : doc["textBlocks"]) look(b);
+        for (const nlohmann::json& article : doc["articles"])
+            for (const char* role : {"leadTitle", "mainTitle", "subTitle", "body"}) look(article[role]);
+        ASSERT_NE(block, nullptr) << c.name << "\n" << r.out;
+        const nlohmann::json& line = (*block)["lines"][c.line];
+        EXPECT_EQ(line["text"], c.text) << c.name;
+        EXPECT_EQ(line["direction"], c.direction) << c.name;
+        EXPECT_EQ(line["baseline"], c.baseline) << c.name;
+        EXPECT_EQ(line["rect"], nlohmann::json(c.box)) << c.name;
+        ASSERT_EQ(line["chars"].size(), c.chars) << c.name << "\n" << line.dump();
+        EXPECT_EQ(line["chars"].front(), nlohmann::json(c.firstChar)) << c.name;
+        EXPECT_EQ(line["chars"].back(), nlohmann::json(c.lastChar)) << c.name;
+
+        // The lines' texts joined are the block's text without the layout's spaces and breaks.
+        auto printed = [](std::string text) {
+            for (const char* space : {" ", "\n", "\r", "\xE3\x80\x80"})
+                for (size_t at; (at = text.find(space)) != std::string::npos;) text.erase(at, strlen(space));
+            return text;
+        };
+        std::string joined;
+        for (const nlohmann::json& l : (*block)["lines"]) joined += l["text"].get<std::string>();
+        EXPECT_EQ(printed(joined), printed((*block)["text"])) << c.name;
+    }
 }
 
 struct SpaceCase {

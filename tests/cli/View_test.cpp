@@ -185,5 +185,27 @@ window.result = 'all=' + all + ' lit=' + lit + ' other=' + other;
     EXPECT_EQ(other, 0) << result;
 }
 
+// The printed lines are drawn over their blocks, and pointing at one shows its text
+// beside the page; a page without text draws none.
+TEST(CliView, PrintedLinesShowTheirTextOnHover) {
+    TempDir dir;
+    const std::string empty = dir.Write("empty.s2", testing::S2Writer().ShortHeader(4000, 12000).Data());
+    ASSERT_EQ(RunCli("view " + empty + " " + dir.File("empty.html")).exitCode, 0);
+    EXPECT_EQ(RunShell("cat " + dir.File("empty.html")).out.find("class=\"line\""), std::string::npos);
+
+    ASSERT_EQ(RunCli("view " + testing::WritePsExportPage(dir) + " " + dir.File("view.html")).exitCode, 0);
+    if (!HaveChromium()) GTEST_SKIP() << "chromium is not installed (scripts/setup.sh installs it)";
+    std::string result = Probe(dir, dir.File("view.html"), R"(
+var lines = document.querySelectorAll('#page .line');
+lines[0].dispatchEvent(new MouseEvent('mouseenter'));
+window.result = 'lines=' + lines.length + ' info=' + document.getElementById('info').textContent.split('\n').pop();
+)");
+    int errors = -1, lines = -1;
+    std::sscanf(result.c_str(), "errors=%d lines=%d", &errors, &lines);
+    EXPECT_EQ(errors, 0) << result;
+    EXPECT_EQ(lines, 5) << result;  // the headline's row and the body's four
+    EXPECT_NE(result.find("info=line: \xE6\x98\xA5\xE5\xAD\xA3\xE8\x8A\xB1\xE5\xB1\x95"), std::string::npos) << result;
+}
+
 }  // namespace
 }  // namespace kestrum

@@ -207,6 +207,48 @@ TEST(NumberedArticles, APhotoJoinsTheStoryItAdjoinsOrStaysLoose) {
     }
 }
 
+// Story 1: a title over one column, a photo at the foot of the column and the photo's
+// caption (numbered 9) under it; story 3, without a title, set level beside story 1.
+// The column ends closer to the photo's width than the caption does, so the grouping's
+// caption choice takes the column.
+std::string PhotoUnderItsColumn() {
+    StoryPage page;
+    page.Title(1, 5000, 5000, 2800, Hanzi(8))
+        .Column(1, 5000, 8000, "story one text", 6)
+        .Caption(9, 5000, 21500, "photo caption")
+        .Column(3, 13000, 8000, "untitled story", 6)
+        .Photo(5000, 14200, 6500, 6500, "D:\\IMAGES\\foot.jpg");
+    return page.Bytes();
+}
+
+// A host that asks for whole stories as well: the caption is the one under the photo,
+// the column stays in its story, the photo joins the story whose column it closes, and
+// a story the page file numbered apart stays apart.
+TEST(NumberedArticles, WholeStoriesTakeThePhotoUnderTheColumns) {
+    const S2HostPage host = Load(PhotoUnderItsColumn(), KESTRUM_OPTION_PS_ARTICLES | KESTRUM_OPTION_STORIES);
+    ASSERT_EQ(host.ArticleCount(), 2);
+    EXPECT_EQ(host.TextCount(), 0);
+    EXPECT_EQ(host.PicCount(), 0);
+
+    IArticle& first = host.Article(0);
+    EXPECT_EQ(TextOf(S2HostPage::Role(first, KESTRUM_PART_MAIN_TITLE)), Hanzi(8));
+    ITextBlock* body = S2HostPage::Role(first, KESTRUM_PART_BODY);
+    EXPECT_TRUE(Holds(body, "story one text"));
+    EXPECT_FALSE(Holds(body, "untitled story"));
+    const auto pics = S2HostPage::Pictures(first);
+    ASSERT_EQ(pics.size(), 1u);
+    ITextBlock* caption = S2HostPage::Caption(*pics[0]);
+    EXPECT_TRUE(Holds(caption, "photo caption"));
+    EXPECT_FALSE(Holds(caption, "story one text"));
+    EXPECT_EQ(NumberOf(host.Adaptor(), pics[0]), 1);
+    EXPECT_EQ(NumberOf(host.Adaptor(), caption), 1);
+    EXPECT_EQ(NumberOf(host.Adaptor(), body), 1);
+
+    IArticle& second = host.Article(1);
+    EXPECT_TRUE(Holds(S2HostPage::Role(second, KESTRUM_PART_BODY), "untitled story"));
+    EXPECT_TRUE(S2HostPage::Pictures(second).empty());
+}
+
 // A heading inside a story, far below its title, is no part of the title: it is read
 // with the body, and no block of the page is lost or given twice.
 TEST(NumberedArticles, EveryBlockEndsInOnePlace) {

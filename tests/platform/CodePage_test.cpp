@@ -131,6 +131,35 @@ TEST(PlatformCodePage, CodePageIsPerThread) {
     EXPECT_EQ(NarrowToWide("\xCB\xCE"), u"宋");
 }
 
+// Two-byte texts come one character at a time from the printed lines and are
+// remembered once converted: the second conversion must equal the first, and a
+// change of code page must not hand out the old page's characters.
+TEST(PlatformCodePage, TwoByteTextsConvertTheSameEveryTimeAndFollowTheCodePage) {
+    std::thread other([] {
+        const struct {
+            std::string narrow;
+            std::u16string wide;
+        } cases[] = {
+            {"\xCB\xCE", u"宋"},
+            {"\xAA\xA1", u"\uE000"},   // user-defined area
+            {"\x81\x20", u"\uFFFD "},  // a lead byte and a space: two units
+            {std::string("\xCB\0", 2), std::u16string(u"\uFFFD\0", 2)},
+            {"ab", u"ab"},
+        };
+        for (int round = 0; round < 2; ++round)
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.narrow);
+                EXPECT_EQ(NarrowToWide(c.narrow), c.wide);
+            }
+        EXPECT_EQ(NarrowToWide("\xC3\xA9"), u"茅");
+        ASSERT_EQ(KestrumSetThreadCodePage(65001), 936u);
+        EXPECT_EQ(NarrowToWide("\xC3\xA9"), u"é");
+        ASSERT_EQ(KestrumSetThreadCodePage(936), 65001u);
+        EXPECT_EQ(NarrowToWide("\xC3\xA9"), u"茅");
+    });
+    other.join();
+}
+
 TEST(PlatformCodePage, CodePageOutsideAsciiIsConvertedThroughout) {
     std::thread other([] {
         ASSERT_EQ(KestrumSetThreadCodePage(37), 936u);  // EBCDIC: 'A' is 0xC1

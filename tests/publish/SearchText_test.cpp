@@ -65,10 +65,10 @@ TEST(SearchQuery, SplitsWordsAndKeepsQuotedPhrases) {
     EXPECT_FALSE(ParseQuery(many, query, error));
 }
 
-TEST(SearchQuery, MatchExpressionQuotesEveryTerm) {
+TEST(SearchQuery, MatchExpressionQuotesEveryTermAndSeeksShortOnesAsPrefixes) {
     Query query;
-    query.terms = {U"a\"b", U"中"};
-    EXPECT_EQ(MatchExpression(query), "\"a\"\"b\" AND \"中\"");
+    query.terms = {U"a\"b", U"中", U"ab"};
+    EXPECT_EQ(MatchExpression(query), "\"a\"\"b\" AND \"中\"* AND \"ab\"*");
 }
 
 TEST(SearchQuery, TermsBecomeOneGramOrAPhraseOfThreeCharacterGrams) {
