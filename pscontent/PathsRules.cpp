@@ -180,9 +180,9 @@ bool PageBody::ReadRuleOrBox(std::string_view line, int32_t offsetX, int32_t off
             s = Mid(s, at + kLineWidth.size());
         }
         block.m_arrPoints.push_back(PointOf(s));
-        st_.m_curWord.EditStyle([&](CharStyle& s) {
-            s.crColor = RuleColour(kRuleLookBack);
-            s.strFontName = kRuleFont;
+        st_.m_curWord.EditStyle([&](CharStyle& style) {
+            style.crColor = RuleColour(kRuleLookBack);
+            style.strFontName = kRuleFont;
         });
         st_.m_curWord.wCode = width;
     } else if (line == kStroke) {
