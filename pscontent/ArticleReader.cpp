@@ -112,10 +112,10 @@ constexpr double kNarrowWidth = 0.7;  // × w: ... else its box between neighbou
 // doubles whether worked out once or for every character.
 struct CharShape {
     CharShape(const St_WordInfo& w, float sx, float sy)
-        : nWidth(w.nWidth),
-          nHeight(w.nHeight),
-          width(w.nWidth),
-          height(w.nHeight),
+        : nWidth(w.Style().nWidth),
+          nHeight(w.Style().nHeight),
+          width(w.Style().nWidth),
+          height(w.Style().nHeight),
           scaleX(sx),
           scaleY(sy),
           reachRight(width * kReachRight),
@@ -301,12 +301,14 @@ bool SetFontFromLine(St_WordInfo& word, size_t markerPos, std::string_view line,
     std::string_view head = line.substr(0, std::min(markerPos, line.size()));
     size_t slash = MbFindLast(head, "/");
     std::string display = MapFontName(slash != std::string_view::npos ? head.substr(slash + 1) : head);
-    word.strFontName = display;
-    word.strFontName2 = std::move(display);
-    FontMatrix m = ReadFontMatrix(line, markerPos);
-    word.nWidth = trunc32(static_cast<double>(m.w) * scaleX);
-    word.nHeight = trunc32(static_cast<double>(m.h) * scaleY);
-    word.fAngle = m.rotated ? kRotatedFontAngle : 0.0f;
+    const FontMatrix m = ReadFontMatrix(line, markerPos);
+    word.EditStyle([&](CharStyle& s) {
+        s.strFontName = display;
+        s.strFontName2 = std::move(display);
+        s.nWidth = trunc32(static_cast<double>(m.w) * scaleX);
+        s.nHeight = trunc32(static_cast<double>(m.h) * scaleY);
+        s.fAngle = m.rotated ? kRotatedFontAngle : 0.0f;
+    });
     return true;
 }
 
@@ -318,7 +320,7 @@ void PageBody::FontLine(ArticleState& st, std::string_view line, size_t markerPo
 }
 
 void PageBody::NoteFontSize(ArticleState& st) const {
-    int32_t size = LargerSize(st_.m_curWord.nWidth, st_.m_curWord.nHeight);
+    int32_t size = LargerSize(st_.m_curWord.Style().nWidth, st_.m_curWord.Style().nHeight);
     if (size >= st.maxSize) st.maxSize = size;
     if (st.minSize == 0 || st.minSize >= size) st.minSize = size;
 }
@@ -360,8 +362,10 @@ void PageBody::ShowLine(ArticleState& st, std::string_view line, size_t markerPo
     // The character being placed is kept in a local record for the length of the line,
     // where the compiler can hold it; the reader's record then takes the last one.
     St_WordInfo w = st_.m_curWord;
-    w.crColor = st.colour;
-    w.bVertical = st.vertical;
+    w.EditStyle([&](CharStyle& s) {
+        s.crColor = st.colour;
+        s.bVertical = st.vertical;
+    });
     const CharShape shape(w, st.scaleX, st.scaleY);
     int32_t curX = st.curX, curY = st.curY;
     AddedBoxes added;
@@ -423,7 +427,7 @@ void PageBody::DefineBlock(ArticleState& st, std::string_view line, size_t marke
         } else if (!st.glyphPlaced && (at = FindMoveTo(text, moveLength)) != std::string::npos) {
             if (PlaceDefinedGlyph(st, text, at)) return;
         } else if (MbContains(text, kDefineEnd)) {
-            st_.m_curWord.crColor = st.colour;
+            st_.m_curWord.EditStyle([&](CharStyle& s) { s.crColor = st.colour; });
             PlaceChar(st_.m_curWord, st.curX, st.curY, st.extent, st.scaleX, st.scaleY);
             AppendChar(st_.m_curWord, st.chars, st.block, st.lastRect);
             st.colour = 0;

@@ -32,6 +32,8 @@ public:
     size_t size() const { return str().size(); }
     bool empty() const { return str().empty(); }
     std::string substr(size_t pos, size_t count = std::string::npos) const { return str().substr(pos, count); }
+    // The name's number in the pool: equal exactly when the names are.
+    uint32_t PoolNumber() const { return id_; }
 
     friend bool operator==(const FontName& a, const FontName& b) { return a.id_ == b.id_; }
     friend bool operator==(const FontName& a, std::string_view b) { return a.str() == b; }

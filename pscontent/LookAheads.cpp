@@ -45,8 +45,8 @@ bool ReadUntilAligned(PageFile& file, Visit visit) {
 }  // namespace
 
 bool PageBody::LookAheadForTitle(float scaleX, float scaleY, const std::vector<St_WordInfo>& chars) const {
-    const bool prevBig = chars.empty() || chars.back().nHeight > st_.m_nTitleMinSize;
-    const int64_t firstHeight = chars.empty() ? 0 : chars.front().nHeight;
+    const bool prevBig = chars.empty() || chars.back().Style().nHeight > st_.m_nTitleMinSize;
+    const int64_t firstHeight = chars.empty() ? 0 : chars.front().Style().nHeight;
     int32_t largest = 0;
     auto isTitle = [&] {
         return largest > st_.m_nTitleMinSize && (prevBig || largest - firstHeight >= kTitleStepOver);

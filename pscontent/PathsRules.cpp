@@ -84,9 +84,9 @@ bool PageBody::ReadPath(std::string_view line) {
     st_.m_curBlock.m_nShape = curves && points.size() % 3 == 1 ? kShapeBezier : kShapePolygon;
 
     st_.m_curWord.wCode = kPathCode;
-    st_.m_curWord.crColor = kPathColour;
+    st_.m_curWord.EditStyle([&](CharStyle& s) { s.crColor = kPathColour; });
     st_.m_curBlock.m_arrChars.push_back(st_.m_curWord);
-    st_.m_curWord.strFontName = kDefaultWordFont;
+    st_.m_curWord.EditStyle([&](CharStyle& s) { s.strFontName = kDefaultWordFont; });
     return true;
 }
 
@@ -142,7 +142,7 @@ bool PageBody::ReadRuleOrBox(std::string_view line, int32_t offsetX, int32_t off
     std::string rest;
 
     if ((at = MbFind(line, kRectFill)) != std::string_view::npos) {
-        st_.m_curWord.crColor = OperatorColour(line.substr(0, at), rest);
+        st_.m_curWord.EditStyle([&](CharStyle& s) { s.crColor = OperatorColour(line.substr(0, at), rest); });
         block.m_rcBox = RectOf(rest);
         OffsetRect(block.m_rcBox, offsetX, offsetY);
         if (st_.m_curBlock.m_arrPoints.size() < 3) {
@@ -165,8 +165,10 @@ bool PageBody::ReadRuleOrBox(std::string_view line, int32_t offsetX, int32_t off
             st_.m_curWord.wCode = LineWidth(Mid(t, at + kNewPath.size()));
             t = Left(t, at);
         }
-        st_.m_curWord.crColor = OperatorColour(t, rest);
-        st_.m_curWord.strFontName = kRuleFont;
+        st_.m_curWord.EditStyle([&](CharStyle& s) {
+            s.crColor = OperatorColour(t, rest);
+            s.strFontName = kRuleFont;
+        });
         block.m_arrChars.push_back(st_.m_curWord);
     } else if ((at = MbFind(line, kLineStroke)) != std::string_view::npos) {
         std::string t = Left(line, at);
@@ -178,8 +180,10 @@ bool PageBody::ReadRuleOrBox(std::string_view line, int32_t offsetX, int32_t off
             s = Mid(s, at + kLineWidth.size());
         }
         block.m_arrPoints.push_back(PointOf(s));
-        st_.m_curWord.crColor = RuleColour(kRuleLookBack);
-        st_.m_curWord.strFontName = kRuleFont;
+        st_.m_curWord.EditStyle([&](CharStyle& style) {
+            style.crColor = RuleColour(kRuleLookBack);
+            style.strFontName = kRuleFont;
+        });
         st_.m_curWord.wCode = width;
     } else if (line == kStroke) {
         ReadBrokenLine(block);
@@ -187,7 +191,7 @@ bool PageBody::ReadRuleOrBox(std::string_view line, int32_t offsetX, int32_t off
 
     block.m_arrChars.push_back(st_.m_curWord);
     out_.RuleOrBox(std::move(block));
-    st_.m_curWord.strFontName = kDefaultWordFont;
+    st_.m_curWord.EditStyle([&](CharStyle& s) { s.strFontName = kDefaultWordFont; });
     return true;
 }
 
@@ -233,8 +237,10 @@ void PageBody::ReadBrokenLine(CBaseBlock& block) {
             st_.m_strPrevLine = raw;
         }
     }
-    st_.m_curWord.crColor = colour;
-    st_.m_curWord.strFontName = kRuleFont;
+    st_.m_curWord.EditStyle([&](CharStyle& s) {
+        s.crColor = colour;
+        s.strFontName = kRuleFont;
+    });
     st_.m_curWord.wCode = width;
 }
 

@@ -1,11 +1,11 @@
 // The PostScript reader's value records: one St_WordInfo per character drawn, one
 // CBaseBlock per block (title or body text, rule or box, picture, current path).
 // Lengths are page units (1/7420 inch), y grows downwards. Records are plain values:
-// copying one copies its strings and lists; font names are pooled (FontName).
+// copying one copies its strings and lists; character styles are pooled (CharStyle).
 #pragma once
 
 #include "platform/Rect.h"
-#include "pscontent/FontName.h"
+#include "pscontent/CharStyle.h"
 
 #include <cstdint>
 #include <deque>
@@ -14,36 +14,37 @@
 
 namespace kestrum {
 
-// GBK display names the records use as defaults and markers (and kParagraphFont, 段落).
-inline constexpr const char* kDefaultWordFont =
-    "\xC7\xE0\xC4\xF1\xBB\xAA\xB9\xE2\xBC\xF2\xB1\xA8\xCB\xCE";  // 青鸟华光简报宋
-inline constexpr const char* kRuleFont = "\xD6\xB1\xCF\xDF";     // 直线
-inline constexpr uint16_t kParagraphCode = 0xA1A1;               // ideographic space
+// GBK display names the records use as markers (and kParagraphFont, 段落).
+inline constexpr const char* kRuleFont = "\xD6\xB1\xCF\xDF";  // 直线
+inline constexpr uint16_t kParagraphCode = 0xA1A1;            // ideographic space
 
 struct St_WordInfo {
-    Rect rcChar;                              // box relative to the block origin
-    uint8_t bVertical = 0;                    // shown by a vertical-writing show line
-    uint16_t wCode = 0;                       // byte below 0x80, or lead * 256 + trail
-    FontName strFontName{kDefaultWordFont};   // display font name
-    FontName strFontName2{kDefaultWordFont};  // second name; "段落" marks a paragraph break
-    int32_t nWidth = 920;                     // horizontal font size (page units)
-    int32_t nHeight = 920;                    // vertical font size (page units)
-    int32_t nX = 0;                           // origin x relative to the block origin
-    int32_t nY = 0;                           // baseline y relative to the block origin
-    uint32_t crColor = 0;                     // 0x00BBGGRR
-    float fAngle = 0.0f;                      // font rotation: 0 or 90 degrees
+    Rect rcChar;         // box relative to the block origin
+    int32_t nX = 0;      // origin x relative to the block origin
+    int32_t nY = 0;      // baseline y relative to the block origin
+    uint16_t wCode = 0;  // byte below 0x80, or lead * 256 + trail
+    CharStyleId style;   // fonts, sizes, colour and direction
+
+    const CharStyle& Style() const { return style.get(); }
+    void SetStyle(const CharStyle& s) { style = CharStyleId(s); }
+    // Changes some of the style's fields: `edit` is called with a copy to change.
+    template <class Edit>
+    void EditStyle(Edit&& edit) {
+        CharStyle s = Style();
+        edit(s);
+        SetStyle(s);
+    }
 
     static St_WordInfo ParagraphMarker();
-    bool IsParagraphMarker() const { return strFontName2 == FontName::ParagraphMark(); }
+    bool IsParagraphMarker() const { return style.IsParagraphMarker(); }
 };
 
-// A page holds a record per character drawn: the small fields share one word.
-static_assert(sizeof(St_WordInfo) == 52);
+// A page holds a record per character drawn: where it is, its code and its style's number.
+static_assert(sizeof(St_WordInfo) == 32);
 
 inline St_WordInfo St_WordInfo::ParagraphMarker() {
     St_WordInfo w;
-    w.strFontName = kParagraphFont;
-    w.strFontName2 = kParagraphFont;
+    w.style = CharStyleId::ParagraphMarker();
     w.wCode = kParagraphCode;
     return w;
 }

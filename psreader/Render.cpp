@@ -48,7 +48,7 @@ int32_t PagePixels(double pageUnits, float scale) {
     return trunc32(pageUnits * kPointsPerInch / kPageUnitsPerInch * scale);
 }
 
-bool IsRule(const CBaseBlock& block) { return block.m_arrChars.front().strFontName == kRuleFont; }
+bool IsRule(const CBaseBlock& block) { return block.m_arrChars.front().Style().strFontName == kRuleFont; }
 
 void DrawRules(DrawContext& dc, const BlockList& blocks, float scale) {
     for (const CBaseBlock& block : blocks) {
@@ -57,7 +57,7 @@ void DrawRules(DrawContext& dc, const BlockList& blocks, float scale) {
             continue;
         const St_WordInfo& pen = block.m_arrChars.front();
         int32_t points = PageUnitsToPoints(pen.wCode);
-        dc.SetPen(trunc32(points * static_cast<double>(scale) + kPenRoundUp), pen.crColor);
+        dc.SetPen(trunc32(points * static_cast<double>(scale) + kPenRoundUp), pen.Style().crColor);
         std::vector<Point> line;
         for (const Point& p : block.m_arrPoints) line.push_back(ToPixels(p, scale));
         dc.Polyline(line);
@@ -67,7 +67,7 @@ void DrawRules(DrawContext& dc, const BlockList& blocks, float scale) {
 void DrawBoxes(DrawContext& dc, const BlockList& blocks, float scale) {
     for (const CBaseBlock& block : blocks) {
         if (block.m_nKind != kBlockRuleOrBox || block.m_arrChars.empty() || IsRule(block)) continue;
-        dc.SetBrush(block.m_arrChars.front().crColor);
+        dc.SetBrush(block.m_arrChars.front().Style().crColor);
         dc.SetNoPen();
         if (block.m_nShape == kShapePolygon) {
             std::vector<Point> figure;
@@ -83,8 +83,10 @@ void DrawBoxes(DrawContext& dc, const BlockList& blocks, float scale) {
 
 // Whether two characters get the same font request.
 bool SameFont(const St_WordInfo& a, const St_WordInfo& b) {
-    return a.strFontName == b.strFontName && a.nHeight == b.nHeight && a.nWidth == b.nWidth &&
-           ((a.wCode ^ b.wCode) & 0x8000) == 0 && (a.fAngle == 90.0f) == (b.fAngle == 90.0f);
+    if (a.style == b.style) return ((a.wCode ^ b.wCode) & 0x8000) == 0;
+    const CharStyle &sa = a.Style(), &sb = b.Style();
+    return sa.strFontName == sb.strFontName && sa.nHeight == sb.nHeight && sa.nWidth == sb.nWidth &&
+           ((a.wCode ^ b.wCode) & 0x8000) == 0 && (sa.fAngle == 90.0f) == (sb.fAngle == 90.0f);
 }
 
 // The characters of a block mostly share one font: its request is made and selected
@@ -107,13 +109,13 @@ public:
 
         int64_t x = static_cast<int64_t>(block.m_rcBox.left) + ch.nX;
         int64_t y = static_cast<int64_t>(block.m_rcBox.top) + ch.nY;
-        if (ch.fAngle == 90.0f) x = trunc32(static_cast<double>(x) + ch.nHeight * kTurnedOriginShift);
+        if (ch.Style().fAngle == 90.0f) x = trunc32(static_cast<double>(x) + ch.Style().nHeight * kTurnedOriginShift);
         int32_t px = ToPixels(trunc32(static_cast<double>(x)), scale_);
         int32_t py = ToPixels(trunc32(static_cast<double>(y)), scale_);
         // Text goes out with its cell's top at the point.
         py = trunc32(py + font_.nHeight * kAscentShare);
 
-        dc_.SetTextColour(ch.crColor);
+        dc_.SetTextColour(ch.Style().crColor);
         dc_.TextOut(px, py, std::string_view(text, length));
     }
 
@@ -128,15 +130,16 @@ private:
 }  // namespace
 
 FontRequest CharacterFont(const St_WordInfo& ch, float scale) {
+    const CharStyle& style = ch.Style();
     FontRequest font;
-    font.nHeight = -trunc32(PageUnitsToPoints(ch.nHeight) * kTypeEnlargement * scale + kFontHeightPad);
-    font.nWidth =
-        ch.nWidth == ch.nHeight
-            ? 0
-            : trunc32(MulDiv32(ch.nWidth, kHalfEmPoints, kPageUnitsPerInch) * kTypeEnlargement * scale + kFontWidthPad);
+    font.nHeight = -trunc32(PageUnitsToPoints(style.nHeight) * kTypeEnlargement * scale + kFontHeightPad);
+    font.nWidth = style.nWidth == style.nHeight
+                      ? 0
+                      : trunc32(MulDiv32(style.nWidth, kHalfEmPoints, kPageUnitsPerInch) * kTypeEnlargement * scale +
+                                kFontWidthPad);
     font.nCharSet = (ch.wCode & 0x8000) ? kGb2312CharSet : kAnsiCharSet;
-    font.strFaceName = ch.strFontName.substr(0, kMaxFaceBytes);
-    if (ch.fAngle == 90.0f) {
+    font.strFaceName = style.strFontName.substr(0, kMaxFaceBytes);
+    if (style.fAngle == 90.0f) {
         font.nWeight = 400;
         font.nEscapement = kTurnedQuarterClockwise;
         font.nClipPrecision = kClipForRotatedText;

@@ -38,8 +38,8 @@ class FontTally {
 public:
     // The slot of ch's font, added on its first appearance with a count of 0.
     size_t SlotOf(const St_WordInfo& ch) {
-        auto [it, added] = index_.try_emplace(FoldedName(ch.strFontName), fonts_.size());
-        if (added) fonts_.push_back({ch.strFontName, 0, ch.nHeight});
+        auto [it, added] = index_.try_emplace(FoldedName(ch.Style().strFontName), fonts_.size());
+        if (added) fonts_.push_back({ch.Style().strFontName, 0, ch.Style().nHeight});
         return it->second;
     }
     void Count(size_t slot, int64_t characters = 1) { fonts_[slot].count += characters; }
@@ -55,24 +55,24 @@ private:
 std::optional<FontStats> ReadFontStats(const CBaseBlock& block) {
     const auto& chars = block.m_arrChars;
     if (chars.empty()) return std::nullopt;
-    if (chars.size() == 1 && MbEqualNoCase(chars[0].strFontName, kParagraphFont)) return std::nullopt;
+    if (chars.size() == 1 && MbEqualNoCase(chars[0].Style().strFontName, kParagraphFont)) return std::nullopt;
 
     // The first character counts even when it is a paragraph marker.
     FontTally tally;
     tally.Count(tally.SlotOf(chars[0]));
     // Neighbours mostly share a font: the name last looked up keeps its slot.
-    FontName lastName = chars[0].strFontName;
+    FontName lastName = chars[0].Style().strFontName;
     size_t lastSlot = 0;
     bool lastParagraph = MbEqualNoCase(lastName, kParagraphFont);
     // A run of characters in one font is counted when it ends.
     int64_t run = 0;
     const St_WordInfo* const end = chars.data() + chars.size();
     for (const St_WordInfo* ch = chars.data() + 1; ch != end; ++ch) {
-        if (ch->strFontName != lastName) {
+        if (ch->Style().strFontName != lastName) {
             if (!lastParagraph) tally.Count(lastSlot, run);
             run = 0;
-            lastName = ch->strFontName;
-            lastParagraph = MbEqualNoCase(ch->strFontName, kParagraphFont);
+            lastName = ch->Style().strFontName;
+            lastParagraph = MbEqualNoCase(ch->Style().strFontName, kParagraphFont);
             if (!lastParagraph) lastSlot = tally.SlotOf(*ch);
         }
         ++run;
@@ -105,7 +105,7 @@ int GetLayoutCode(const CBaseBlock& block) {
     if (block.m_nKind != kBlockBody && block.m_nKind != kBlockTitle) return kLayoutColumnsLeftwards;
 
     const St_WordInfo& first = chars[0];
-    const int64_t width = first.nWidth;
+    const int64_t width = first.Style().nWidth;
     const int64_t firstLeft = first.rcChar.left;
     int64_t horizontal = 0, vertical = 0, after = 0, right = 0, left = 0;
     // The first character's direction decides what is counted.
@@ -113,7 +113,7 @@ int GetLayoutCode(const CBaseBlock& block) {
     for (const St_WordInfo* ch = chars.data() + 1; ch != end; ++ch) {
         if (IsRectEmpty(ch->rcChar)) continue;  // paragraph markers
         const int64_t d = ch->rcChar.left - firstLeft;
-        if (first.bVertical) {
+        if (first.Style().bVertical) {
             ++vertical;
             const bool rightwards = d > width;
             right += rightwards;

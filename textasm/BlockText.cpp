@@ -59,9 +59,9 @@ void AppendEscaped(std::string& out, std::string_view text) {
 
 void AppendFontTag(std::string& out, const St_WordInfo& ch) {
     out += "<font face = \"";
-    AppendEscaped(out, ch.strFontName);
+    AppendEscaped(out, ch.Style().strFontName);
     out += "\"  size = \"";
-    out += std::to_string(ch.nHeight);
+    out += std::to_string(ch.Style().nHeight);
     out += "\">";
 }
 
@@ -77,12 +77,12 @@ Gap GapSpaces(const St_WordInfo& prev, const St_WordInfo& cur, uint16_t code) {
     // down a column that both share, within the mean size a of the two. Touching or
     // overlapping characters, most of a line, have none whatever a is (the bounds
     // below are positive), so the distance is judged first.
-    const bool vertical = prev.bVertical != 0;
-    if (vertical != (cur.bVertical != 0)) return {};
+    const bool vertical = prev.Style().bVertical != 0;
+    if (vertical != (cur.Style().bVertical != 0)) return {};
     const int64_t distance =
         vertical ? int64_t{cur.rcChar.top} - prev.rcChar.bottom : int64_t{cur.rcChar.left} - prev.rcChar.right;
     if (distance <= 0) return {};
-    const int64_t a = (int64_t{prev.nHeight} + cur.nHeight) / 2;
+    const int64_t a = (int64_t{prev.Style().nHeight} + cur.Style().nHeight) / 2;
     const int64_t across = vertical ? int64_t{cur.nX} - prev.nX : int64_t{cur.nY} - prev.nY;
     if (std::llabs(across) >= a) return {};  // so a > 0 from here on
 
@@ -173,12 +173,12 @@ public:
     PrintedCodes(const std::vector<St_WordInfo>& chars, std::span<const St_ReplaceCode> replaceCodes,
                  std::span<const St_ReplaceCode> symbolCodes)
         : replace_(replaceCodes, symbolCodes),
-          font_(chars.empty() ? FontName() : chars[0].strFontName),
+          font_(chars.empty() ? FontName() : chars[0].Style().strFontName),
           symbolFont_(IsSymbolFont(font_)) {}
 
     uint16_t operator()(const St_WordInfo& w) {
-        if (w.strFontName != font_) {
-            font_ = w.strFontName;
+        if (w.Style().strFontName != font_) {
+            font_ = w.Style().strFontName;
             symbolFont_ = IsSymbolFont(font_);
         }
         return replace_(w.wCode, symbolFont_);
@@ -266,7 +266,7 @@ PrintedLines RenderBlockLines(const CBaseBlock& block, std::span<const St_Replac
         // The records place a character from the block's origin; the host sees the page.
         Rect box = cur.rcChar;
         OffsetRect(box, block.m_rcBox.left, block.m_rcBox.top);
-        lines.Add(box, Saturate32(int64_t{cur.nY} + block.m_rcBox.top), cur.bVertical != 0, printed);
+        lines.Add(box, Saturate32(int64_t{cur.nY} + block.m_rcBox.top), cur.Style().bVertical != 0, printed);
     }
     return lines;
 }

@@ -25,7 +25,7 @@ CodeReplacer::CodeReplacer(std::span<const St_ReplaceCode> replaceCodes, std::sp
 
 std::string CharToText(St_WordInfo& ch, std::span<const St_ReplaceCode> replaceCodes,
                        std::span<const St_ReplaceCode> symbolCodes) {
-    ch.wCode = ReplacedCode(ch.wCode, IsSymbolFont(ch.strFontName), replaceCodes, symbolCodes);
+    ch.wCode = ReplacedCode(ch.wCode, IsSymbolFont(ch.Style().strFontName), replaceCodes, symbolCodes);
     std::array<char, 2> buffer;
     return std::string(CodeText(ch.wCode, buffer));
 }

@@ -135,8 +135,8 @@ inline int IsSameRun(const CBaseBlock& block, int refIndex, const St_WordInfo& c
     if (at >= block.m_arrChars.end()) return 1;
     const St_WordInfo& ref = *at;
     if (ref.IsParagraphMarker()) return 1;
-    if (ref.nHeight != ch.nHeight) return 0;
-    return SameFontName(ref.strFontName, ch.strFontName) ? 1 : 0;
+    if (ref.Style().nHeight != ch.Style().nHeight) return 0;
+    return SameFontName(ref.Style().strFontName, ch.Style().strFontName) ? 1 : 0;
 }
 inline int IsSameRun(const CBaseBlock& block, int refIndex, const St_WordInfo& ch) {
     return IsSameRun(block, refIndex, ch, ch.wCode);

@@ -46,8 +46,8 @@ TEST_F(PsArticle, TwoCharactersWithTheirAdvances) {
         const St_WordInfo& second = b.m_arrChars[1];
         EXPECT_EQ(first.wCode, 0xB0A1);
         EXPECT_EQ(first.rcChar, MakeRect(1000, 1264, 1920, 2184));
-        EXPECT_EQ(first.bVertical, vertical ? 1 : 0);
-        EXPECT_EQ(second.bVertical, vertical ? 1 : 0);
+        EXPECT_EQ(first.Style().bVertical, vertical ? 1 : 0);
+        EXPECT_EQ(second.Style().bVertical, vertical ? 1 : 0);
         if (vertical) {
             EXPECT_EQ(MakePoint(second.nX, second.nY), MakePoint(1000, 3000));
         } else {
@@ -59,8 +59,8 @@ TEST_F(PsArticle, TwoCharactersWithTheirAdvances) {
         EXPECT_EQ(b.m_nArticle, 3);
         EXPECT_EQ(b.m_nKind, kBlockBody);
         EXPECT_EQ(b.m_nID, -1);
-        EXPECT_EQ(first.nWidth, 920);
-        EXPECT_EQ(first.fAngle, 0.0f);
+        EXPECT_EQ(first.Style().nWidth, 920);
+        EXPECT_EQ(first.Style().fAngle, 0.0f);
     }
 }
 
@@ -118,7 +118,7 @@ TEST_F(PsArticle, PlacedCharactersSaturateAtTheEndsOfThe32BitRange) {
     };
     for (const Case& c : cases) {
         reader_.m_curWord.wCode = 0xB0A1;
-        reader_.m_curWord.nWidth = reader_.m_curWord.nHeight = 1000;
+        reader_.m_curWord.EditStyle([](CharStyle& s) { s.nWidth = s.nHeight = 1000; });
         Point extent{};
         reader_.PlaceChar(c.x, c.y, extent, c.scale, c.scale, true, 0, 0);
         EXPECT_EQ(reader_.m_curWord.rcChar, c.box) << c.what;
@@ -133,15 +133,15 @@ TEST_F(PsArticle, ScaledFontsAndTurnedFonts) {
     const auto& blocks = Parse(page);
     ASSERT_EQ(blocks.size(), 1u);
     const St_WordInfo& a = blocks[0].m_arrChars.at(0);
-    EXPECT_EQ(a.nWidth, 2000);
-    EXPECT_EQ(a.nHeight, 400);
+    EXPECT_EQ(a.Style().nWidth, 2000);
+    EXPECT_EQ(a.Style().nHeight, 400);
     EXPECT_EQ(MakePoint(a.nX, a.nY), MakePoint(200, 50));
-    EXPECT_EQ(a.strFontName, "\xC7\xE0\xC4\xF1\xBB\xAA\xB9\xE2\xBA\xDA\xCC\xE5");  // 青鸟华光黑体
+    EXPECT_EQ(a.Style().strFontName, "\xC7\xE0\xC4\xF1\xBB\xAA\xB9\xE2\xBA\xDA\xCC\xE5");  // 青鸟华光黑体
     const St_WordInfo& b = blocks[0].m_arrChars.at(1);
-    EXPECT_EQ(b.nWidth, 1400);
-    EXPECT_EQ(b.nHeight, 300);
-    EXPECT_EQ(b.fAngle, 90.0f);
-    EXPECT_EQ(b.strFontName2, "\xBA\xDA\xCC\xE5");  // 黑体
+    EXPECT_EQ(b.Style().nWidth, 1400);
+    EXPECT_EQ(b.Style().nHeight, 300);
+    EXPECT_EQ(b.Style().fAngle, 90.0f);
+    EXPECT_EQ(b.Style().strFontName2, "\xBA\xDA\xCC\xE5");  // 黑体
 }
 
 TEST_F(PsArticle, PositionsDuplicatesAndAdvanceLists) {

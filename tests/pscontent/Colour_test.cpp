@@ -55,7 +55,7 @@ TEST(PsColour, SeparationLinesColourTheTextAfterThem) {
         ASSERT_TRUE(reader.Open(dir.Write("page.ps", page.bytes())));
         reader.ParsePage();
         ASSERT_EQ(reader.m_arrBlocks.size(), 1u);
-        EXPECT_EQ(reader.m_arrBlocks[0].m_arrChars.at(0).crColor, c.colour) << c.name;
+        EXPECT_EQ(reader.m_arrBlocks[0].m_arrChars.at(0).Style().crColor, c.colour) << c.name;
     }
 }
 
@@ -95,7 +95,7 @@ TEST(PsColour, BoxesTakeTheColourOfTheLinesBefore) {
         ASSERT_TRUE(reader.Open(dir.Write("page.ps", page.bytes())));
         reader.ParsePage();
         ASSERT_EQ(reader.m_arrBlocks.size(), 1u);
-        EXPECT_EQ(reader.m_arrBlocks[0].m_arrChars.at(0).crColor, c.colour) << c.name;
+        EXPECT_EQ(reader.m_arrBlocks[0].m_arrChars.at(0).Style().crColor, c.colour) << c.name;
     }
 }
 

@@ -34,9 +34,9 @@ TEST(PsFontName, BehavesAsAStringValue) {
 
     St_WordInfo w;
     St_WordInfo copy = w;
-    w.strFontName = "other";  // a copy keeps its own value
-    EXPECT_EQ(copy.strFontName, std::string_view(kDefaultWordFont));
-    EXPECT_EQ(w.strFontName, std::string_view("other"));
+    w.EditStyle([&](CharStyle& s) { s.strFontName = "other"; });  // a copy keeps its own value
+    EXPECT_EQ(copy.Style().strFontName, std::string_view(kDefaultWordFont));
+    EXPECT_EQ(w.Style().strFontName, std::string_view("other"));
 }
 
 TEST(PsFontName, ThreadsPoolTheSameNamesAlike) {

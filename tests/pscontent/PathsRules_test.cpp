@@ -34,8 +34,8 @@ TEST_F(PsRules, FilledBoxesInsideAnArticleMoveWithIt) {
     EXPECT_EQ(box.m_rcBox, MakeRect(1100, 2200, 1400, 2600));
     EXPECT_EQ(box.m_nShape, kShapeRect);
     ASSERT_EQ(box.m_arrChars.size(), 1u);
-    EXPECT_EQ(box.m_arrChars[0].crColor, CmykToColour(0, 0, 0, 50));
-    EXPECT_NE(box.m_arrChars[0].strFontName, kRuleFont);
+    EXPECT_EQ(box.m_arrChars[0].Style().crColor, CmykToColour(0, 0, 0, 50));
+    EXPECT_NE(box.m_arrChars[0].Style().strFontName, kRuleFont);
     EXPECT_EQ(box.m_nID, -1);
 }
 
@@ -48,7 +48,7 @@ TEST_F(PsRules, AFilledBoxTakesTheCurrentPathOnce) {
     EXPECT_EQ(blocks[0].m_arrPoints, Pts({{0, 0}, {100, 0}, {100, 100}, {0, 100}}));
     EXPECT_EQ(blocks[1].m_nShape, kShapeRect);
     EXPECT_TRUE(blocks[1].m_arrPoints.empty());
-    EXPECT_EQ(blocks[1].m_arrChars.at(0).crColor, 0x00FFFFFFu);
+    EXPECT_EQ(blocks[1].m_arrChars.at(0).Style().crColor, 0x00FFFFFFu);
     EXPECT_EQ(blocks[1].m_nID, 0);
 }
 
@@ -77,22 +77,22 @@ TEST_F(PsRules, RulesCarryTheirOutlineWidthAndColour) {
     EXPECT_EQ(frame.m_arrPoints, Pts({{100, 200}, {400, 200}, {400, 600}, {100, 600}, {100, 200}}));
     ASSERT_EQ(frame.m_arrChars.size(), 2u);
     for (const St_WordInfo& w : frame.m_arrChars) {
-        EXPECT_EQ(w.strFontName, kRuleFont);
+        EXPECT_EQ(w.Style().strFontName, kRuleFont);
         EXPECT_EQ(w.wCode, 20);
-        EXPECT_EQ(w.crColor, CmykToColour(100, 0, 0, 0));
+        EXPECT_EQ(w.Style().crColor, CmykToColour(100, 0, 0, 0));
     }
 
     const CBaseBlock& rule = blocks[1];
     EXPECT_EQ(rule.m_arrPoints, Pts({{30, 40}, {10, 20}}));
     EXPECT_EQ(rule.m_arrChars.at(0).wCode, 2);
-    EXPECT_EQ(rule.m_arrChars.at(0).crColor, 0u);
-    EXPECT_EQ(rule.m_arrChars.at(0).strFontName, kRuleFont);
+    EXPECT_EQ(rule.m_arrChars.at(0).Style().crColor, 0u);
+    EXPECT_EQ(rule.m_arrChars.at(0).Style().strFontName, kRuleFont);
 
     const CBaseBlock& broken = blocks[2];
     EXPECT_EQ(broken.m_arrPoints, Pts({{10, 20}, {30, 40}, {50, 60}, {10, 20}}));
     EXPECT_EQ(broken.m_arrChars.at(0).wCode, 3);
-    EXPECT_EQ(broken.m_arrChars.at(0).crColor, CmykToColour(0, 100, 0, 0));
-    EXPECT_EQ(reader_.m_curWord.strFontName, kDefaultWordFont);
+    EXPECT_EQ(broken.m_arrChars.at(0).Style().crColor, CmykToColour(0, 100, 0, 0));
+    EXPECT_EQ(reader_.m_curWord.Style().strFontName, kDefaultWordFont);
 }
 
 TEST_F(PsRules, ALineWithNoShapeStillGivesAnEmptyBlock) {

@@ -25,9 +25,9 @@ CBaseBlock RuleBlock(std::vector<Point> points, uint16_t width, uint32_t colour)
     CBaseBlock block;
     block.m_nKind = kBlockRuleOrBox;
     St_WordInfo pen;
-    pen.strFontName = kRuleFont;
+    pen.EditStyle([&](CharStyle& s) { s.strFontName = kRuleFont; });
     pen.wCode = width;
-    pen.crColor = colour;
+    pen.EditStyle([&](CharStyle& s) { s.crColor = colour; });
     block.m_arrChars = {pen, pen};
     block.m_arrPoints = std::move(points);
     return block;
@@ -37,7 +37,7 @@ CBaseBlock BoxBlock(const Rect& box, uint32_t colour) {
     CBaseBlock block;
     block.m_nKind = kBlockRuleOrBox;
     St_WordInfo brush;
-    brush.crColor = colour;
+    brush.EditStyle([&](CharStyle& s) { s.crColor = colour; });
     block.m_arrChars = {brush};
     block.m_rcBox = box;
     return block;
@@ -119,7 +119,7 @@ TEST(PsRender, ParagraphMarkersDrawNothing) {
 
 TEST(PsRender, CharacterFonts) {
     St_WordInfo ten;  // a 10-point character: 1030 page units, 9 whole points
-    ten.nWidth = ten.nHeight = 1030;
+    ten.EditStyle([](CharStyle& s) { s.nWidth = s.nHeight = 1030; });
     ten.wCode = 0xD6D0;
     FontRequest f = CharacterFont(ten, 2.0f);
     EXPECT_EQ(f.nHeight, -20);
@@ -128,9 +128,9 @@ TEST(PsRender, CharacterFonts) {
     EXPECT_EQ(f.nEscapement, 0);
 
     St_WordInfo narrow = ten;
-    narrow.nWidth = 2060;  // 9 whole half points: trunc(9 x 1.04 x 2 + 1) = 19
+    narrow.EditStyle([&](CharStyle& s) { s.nWidth = 2060; });  // 9 whole half points: trunc(9 x 1.04 x 2 + 1) = 19
     narrow.wCode = 'A';
-    narrow.fAngle = 90.0f;
+    narrow.EditStyle([&](CharStyle& s) { s.fAngle = 90.0f; });
     f = CharacterFont(narrow, 2.0f);
     EXPECT_EQ(f.nWidth, 19);
     EXPECT_EQ(f.nCharSet, 0);
@@ -139,7 +139,7 @@ TEST(PsRender, CharacterFonts) {
     EXPECT_EQ(f.nClipPrecision, 16);
 
     St_WordInfo longName = ten;
-    longName.strFontName = std::string(40, 'F');
+    longName.EditStyle([&](CharStyle& s) { s.strFontName = std::string(40, 'F'); });
     EXPECT_EQ(CharacterFont(longName, 2.0f).strFaceName.size(), 31u);
 }
 
@@ -150,7 +150,7 @@ TEST(PsRender, DrawsCharactersAsGlyphs) {
     block.m_nKind = kBlockTitle;
     block.m_rcBox = MakeRect(1000, 0, 0, 0);
     St_WordInfo ch;
-    ch.nWidth = ch.nHeight = 2060;  // 20 points
+    ch.EditStyle([](CharStyle& s) { s.nWidth = s.nHeight = 2060; });  // 20 points
     ch.nY = 2500;
     ch.wCode = 0xD6D0;  // 中
     block.m_arrChars = {ch};

@@ -23,7 +23,7 @@ St_WordInfo At(uint16_t code, int32_t left, int32_t size = 920, const char* font
 // A vertical character of a column at x = 0 whose box starts at `top`.
 St_WordInfo Down(uint16_t code, int32_t top, int32_t size = 920) {
     St_WordInfo w = At(code, 0, size);
-    w.bVertical = 1;
+    w.EditStyle([&](CharStyle& s) { s.bVertical = 1; });
     w.nY = top + size;
     w.rcChar = MakeRect(0, top, size, top + size);
     return w;

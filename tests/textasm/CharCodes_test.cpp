@@ -14,9 +14,11 @@ constexpr const char* kSong = "\xCB\xCE\xCC\xE5";                        // å®‹ä
 St_WordInfo Char(uint16_t code, const char* font = kSong, int32_t height = 920) {
     St_WordInfo w;
     w.wCode = code;
-    w.strFontName = font;
-    w.strFontName2 = font;
-    w.nHeight = height;
+    w.EditStyle([&](CharStyle& s) {
+        s.strFontName = font;
+        s.strFontName2 = font;
+        s.nHeight = height;
+    });
     return w;
 }
 

@@ -83,13 +83,13 @@ TEST(FinishPage, FontStatsCountALeadingParagraphMarkerOnce) {
 
 St_WordInfo Vertical(int32_t left, int32_t top) {
     St_WordInfo w = Char(left);
-    w.bVertical = 1;
+    w.EditStyle([&](CharStyle& s) { s.bVertical = 1; });
     w.rcChar = MakeRect(left, top, left + 920, top + 920);
     return w;
 }
 
 St_WordInfo NegativeWidth(St_WordInfo w) {
-    w.nWidth = -1000;
+    w.EditStyle([&](CharStyle& s) { s.nWidth = -1000; });
     return w;
 }
 
