@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     if (name == "--version") name = "version";
     std::vector<std::string> names;
     for (const Command& command : Commands()) {
-        names.push_back(command.name);
+        names.emplace_back(command.name);
         if (name != command.name) continue;
         CommandArgs args;
         std::string error;
