@@ -177,7 +177,7 @@ bool ArchivePage(const PageJob& job, PageResult& result, std::string& error) {
     std::remove((job.editionFolder + "/" + FilesOf(job.name).result).c_str());
     PageOptions options;
     options.file = job.file;
-    // A package's articles are whole stories unless it asks for the specified grouping.
+    // A package's articles are whole stories unless it asks for the plain grouping.
     options.group = true;
     options.resourceLookup = job.resourceLookup;
     options.pageImage = job.preview;

@@ -17,7 +17,7 @@ struct PageJob {
     std::string name;           // the page's name in the package
     std::string preview;        // the preview image beside it, empty without one
     std::string editionFolder;  // the edition's folder in the package
-    bool group = false;         // the specified articles instead of whole stories
+    bool group = false;         // the plain articles instead of whole stories
     bool resourceLookup = false;
     std::string imageFolders;  // the run's picture folders, searched after the page's own
     bool pageXml = false;

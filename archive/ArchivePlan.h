@@ -17,7 +17,7 @@ struct ArchiveSettings {
     std::string baseUrl;  // empty for the default
     std::string title;
     bool pageXml = false;
-    bool group = false;  // the specified articles instead of whole stories
+    bool group = false;  // the plain articles instead of whole stories
     bool resourceLookup = false;
     std::string imageFolders;
 };

@@ -1,4 +1,4 @@
-// Grouping a generated page of many articles, as specified and into whole stories: how
+// Grouping a generated page of many articles, plain and into whole stories: how
 // the time grows with the blocks.
 #include "layout/LayoutCodes.h"
 #include "model/PageInfo.h"

@@ -1,5 +1,5 @@
 // How whole the stories come out of a few hundred generated newspaper pages: S2 pages by
-// the specified grouping and by the story assembly; the same pages set in PostScript as
+// the plain grouping and by the story assembly; the same pages set in PostScript as
 // a host gets them (no articles), with their numbered articles, and with those completed
 // into whole stories (what `--articles` and the archive use). The scores of
 // tests/support/StoryScore.h as counters (shares, 0 to 1), the time as the time to load

@@ -38,7 +38,7 @@ enum OptionId : int {
     kPort,
 };
 
-struct OptionSpec {
+struct OptionRule {
     const char* name;  // the long name; "o" and "h" are the short ones
     bool value;
     OptionId id;
@@ -49,7 +49,7 @@ bool PageSettings(const CommandSyntax& s) { return !s.publish && !s.bare; }
 bool RunsPages(const CommandSyntax& s) { return s.batch || s.archive; }
 
 // Every option of every command, and which commands take it.
-const OptionSpec kOptions[] = {
+const OptionRule kOptions[] = {
     {"help", false, kHelp, [](const CommandSyntax&) { return true; }},
     {"o", true, kOutput, [](const CommandSyntax& s) { return s.formatOptions; }},
     {"group", false, kGroup, PageSettings},
@@ -73,13 +73,13 @@ const OptionSpec kOptions[] = {
     {"port", true, kPort, [](const CommandSyntax& s) { return s.serveOptions; }},
 };
 
-bool IsShort(const OptionSpec& spec) { return spec.name[1] == '\0'; }
+bool IsShort(const OptionRule& rule) { return rule.name[1] == '\0'; }
 
-std::string Spelled(const OptionSpec& spec) { return (IsShort(spec) ? "-" : "--") + std::string(spec.name); }
+std::string Spelled(const OptionRule& rule) { return (IsShort(rule) ? "-" : "--") + std::string(rule.name); }
 
-const OptionSpec* SpecOf(int id) {
-    for (const OptionSpec& spec : kOptions)
-        if (spec.id == id) return &spec;
+const OptionRule* RuleOf(int id) {
+    for (const OptionRule& rule : kOptions)
+        if (rule.id == id) return &rule;
     return nullptr;
 }
 
@@ -92,10 +92,10 @@ std::string WrittenOption(const char* arg) {
 
 std::string UnknownOption(const std::string& written, const CommandSyntax& syntax, const char* command) {
     std::vector<std::string> taken;
-    for (const OptionSpec& spec : kOptions) {
-        if (spec.takes(syntax))
-            taken.push_back(Spelled(spec));
-        else if (Spelled(spec) == written)
+    for (const OptionRule& rule : kOptions) {
+        if (rule.takes(syntax))
+            taken.push_back(Spelled(rule));
+        else if (Spelled(rule) == written)
             return std::string(command) + " takes no option " + written;
     }
     std::string error = "unknown option " + written;
@@ -157,7 +157,7 @@ bool TakeValue(OptionId id, const std::string& value, CommandArgs& args, std::st
     case kBaseUrl:
     case kHost:
         if (value.empty()) {
-            error = "--" + std::string(SpecOf(id)->name) + " needs a value";
+            error = "--" + std::string(RuleOf(id)->name) + " needs a value";
             return false;
         }
         (id == kOutFolder ? args.outFolder : id == kBaseUrl ? args.baseUrl : args.host) = value;
@@ -262,12 +262,12 @@ bool ParseArgs(int argc, char** argv, const CommandSyntax& syntax, CommandArgs& 
     // ':' first: a missing value is reported, not printed by getopt.
     std::string shortOptions = ":";
     std::vector<option> longOptions;
-    for (const OptionSpec& spec : kOptions) {
-        if (!spec.takes(syntax)) continue;
-        if (IsShort(spec))
-            shortOptions += std::string(spec.name) + (spec.value ? ":" : "");
+    for (const OptionRule& rule : kOptions) {
+        if (!rule.takes(syntax)) continue;
+        if (IsShort(rule))
+            shortOptions += std::string(rule.name) + (rule.value ? ":" : "");
         else
-            longOptions.push_back({spec.name, spec.value ? required_argument : no_argument, nullptr, spec.id});
+            longOptions.push_back({rule.name, rule.value ? required_argument : no_argument, nullptr, rule.id});
     }
     shortOptions += 'h';
     longOptions.push_back({});
@@ -290,10 +290,10 @@ bool ParseArgs(int argc, char** argv, const CommandSyntax& syntax, CommandArgs& 
                 error = UnknownOption(isLong ? written : std::string("-") + char(optopt), syntax, command);
             return false;
         }
-        const OptionSpec* spec = SpecOf(id);
-        if (!spec->value)
-            TakeFlag(spec->id, args);
-        else if (!TakeValue(spec->id, optarg, args, error))
+        const OptionRule* rule = RuleOf(id);
+        if (!rule->value)
+            TakeFlag(rule->id, args);
+        else if (!TakeValue(rule->id, optarg, args, error))
             return false;
     }
     if (args.help) return true;

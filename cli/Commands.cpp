@@ -67,7 +67,7 @@ const std::vector<Command>& Commands() {
          "--image-folders. --resume skips the pages whose files are all there and newer than the page.\n"
          "An S2 page's articles are whole stories (as --articles gives them elsewhere) unless --group.\n"
          "Exits 0 when every page is in the package, 1 when any is not, 2 on bad usage or an unusable DIR.\n"
-         "  --group              the specified grouping of an S2 page's blocks instead of whole stories\n"
+         "  --group              the plain grouping of an S2 page's blocks instead of whole stories\n"
          "  --resource-lookup    match picture names against the page's resource list\n"
          "  --image-folders LIST picture folders, ';'-separated (*DIR: with subfolders)\n",
          RunArchive},

@@ -48,7 +48,7 @@ find build/examples \( -name '*.ps' -o -name '*.s2' \) -print | sort | while rea
   build/kestrum dump "$page" "${options[@]}" --format alto -o "$page.alto.xml" --mets "$page.mets.xml"
   build/kestrum view "$page" "$page.html" "${options[@]}"
   echo "== $page -> .json .page.xml .alto.xml .mets.xml .html"
-  # A grouped S2 page's whole stories beside its specified articles; a PostScript page's
+  # A grouped S2 page's whole stories beside its plain articles; a PostScript page's
   # numbered articles completed with their photos and captions.
   if [[ " ${options[*]} " == *" --group "* ]]; then
     build/kestrum view "$page" "$page.articles.html" "${options[@]/--group/--articles}"

@@ -29,7 +29,7 @@ def _flag(name, value):
 def _settings(path, group=False, articles=False, page_image=None, image_folders=(), resource_lookup=False,
               label=None):
     if [_flag("group", group), _flag("articles", articles)] == [True, True]:
-        raise ValueError("group gives the specified articles, articles whole stories: one of them")
+        raise ValueError("group gives the plain articles, articles whole stories: one of them")
     if not isinstance(image_folders, (str, bytes, os.PathLike)):
         image_folders = b";".join(os.fsencode(folder) for folder in image_folders)
     return dict(

@@ -209,7 +209,7 @@ def _arguments(argv):
                         help="worker processes of the local cluster")
     parser.add_argument("--timeout", type=float, default=60, metavar="SECONDS")
     parser.add_argument("--resume", action="store_true")
-    parser.add_argument("--group", action="store_true", help="the specified grouping of an S2 page's blocks")
+    parser.add_argument("--group", action="store_true", help="the plain grouping of an S2 page's blocks")
     parser.add_argument("--articles", action="store_true", help="an S2 page's whole stories (--archive's own)")
     parser.add_argument("--resource-lookup", action="store_true")
     parser.add_argument("--image-folders", default="", metavar="LIST")

@@ -292,8 +292,8 @@ TEST(CliArchive, APageThatFailsLeavesNothingAndItsEditionWhole) {
 }
 
 // A package files an S2 page's whole stories, the articles `dump --articles` gives;
-// `--group` files the specified ones, `dump --group`'s. The page is a generated front
-// page whose stories the specified grouping breaks up, so the two differ.
+// `--group` files the plain ones, `dump --group`'s. The page is a generated front
+// page whose stories the plain grouping breaks up, so the two differ.
 TEST(CliArchive, AnS2PagesArticlesAreWholeStoriesUnlessGroupIsAsked) {
     TempDir dir;
     fs::create_directories(dir.File("src/paper/2026-12-10"));

@@ -62,11 +62,11 @@ class ModuleTest(unittest.TestCase):
         for page, options in grouped:
             stories = [option if option != "--group" else "--articles" for option in options]
             with self.subTest(page=os.path.basename(page)):
-                dumped, specified = cli("dump", page, *stories), cli("dump", page, *options)
+                dumped, plain = cli("dump", page, *stories), cli("dump", page, *options)
                 self.assertEqual(dumped.returncode, 0, dumped.stderr)
                 document = kestrum.read(page, **settings_of(stories))
                 self.assertEqual(process_free(document), process_free(json.loads(dumped.stdout)))
-                self.assertNotEqual(document["articles"], json.loads(specified.stdout)["articles"])
+                self.assertNotEqual(document["articles"], json.loads(plain.stdout)["articles"])
                 # export and render take the setting the same way.
                 expected, got = self.out_file("stories.cli.page"), self.out_file("stories.page")
                 self.assertEqual(cli("dump", page, *stories, "--format", "page", "-o", expected).returncode, 0)
