@@ -9,6 +9,9 @@
 // passage_text  the full-text table over the passages' title and body text
 // title_text    the titles alone, so that a search finds title hits first without
 //               going through every body that holds its words
+// The full-text tables record only which passages hold a gram, not where (detail=none):
+// positions doubled the cost of indexing, and a search checks its candidates against
+// the stored text anyway.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +19,7 @@
 namespace kestrum::publish {
 
 inline constexpr const char* kIndexFileName = "search.sqlite";
-inline constexpr int kIndexSchemaVersion = 2;
+inline constexpr int kIndexSchemaVersion = 3;
 inline constexpr int64_t kPassagesPerEdition = int64_t(1) << 24;
 
 inline constexpr const char* kIndexSchema = R"sql(
@@ -31,8 +34,10 @@ CREATE TABLE lines(passage INTEGER NOT NULL, part INTEGER NOT NULL, start INTEGE
                    hyphenated INTEGER NOT NULL, block TEXT NOT NULL, line TEXT NOT NULL,
                    x INTEGER NOT NULL, y INTEGER NOT NULL, w INTEGER NOT NULL, h INTEGER NOT NULL,
                    PRIMARY KEY(passage, part, start)) WITHOUT ROWID;
-CREATE VIRTUAL TABLE passage_text USING fts5(title, body, tokenize = 'kestrum_grams', columnsize = 0);
-CREATE VIRTUAL TABLE title_text USING fts5(title, tokenize = 'kestrum_grams', columnsize = 0);
+CREATE VIRTUAL TABLE passage_text USING fts5(title, body, tokenize = 'kestrum_grams', columnsize = 0, detail = none);
+CREATE VIRTUAL TABLE title_text USING fts5(title, tokenize = 'kestrum_grams', columnsize = 0, detail = none);
+INSERT INTO passage_text(passage_text, rank) VALUES('automerge', 16);
+INSERT INTO passage_text(passage_text, rank) VALUES('crisismerge', 64);
 )sql";
 
 }  // namespace kestrum::publish

@@ -22,9 +22,9 @@ bool AddTerm(std::u32string term, Query& query, std::string& error) {
     return true;
 }
 
-std::string QuotedPhrase(std::u32string_view term) {
+std::string Quoted(std::string_view utf8) {
     std::string out = "\"";
-    for (char c : EncodeUtf8(term)) {
+    for (char c : utf8) {
         if (c == '"') out.push_back('"');
         out.push_back(c);
     }
@@ -62,9 +62,11 @@ bool ParseQuery(std::string_view text, Query& query, std::string& error) {
 std::string MatchExpression(const Query& query) {
     std::string all;
     for (const std::u32string& term : query.terms) {
-        if (!all.empty()) all += " AND ";
-        all += QuotedPhrase(term);
-        if (IsGramPrefix(term)) all += "*";
+        for (const std::string& gram : QueryGrams(term)) {
+            if (!all.empty()) all += " AND ";
+            all += Quoted(gram);
+            if (IsGramPrefix(term)) all += "*";
+        }
     }
     return all;
 }

@@ -19,8 +19,10 @@ inline constexpr size_t kMaxTermLength = 200;  // characters
 // False, with the reason, for a query without terms or past the limits above.
 bool ParseQuery(std::string_view text, Query& query, std::string& error);
 
-// The FTS5 expression of the query: every term as a quoted phrase, all required; a
-// term shorter than a gram as the prefix of one.
+// The FTS5 expression of the query: every gram of every term quoted, all required; a
+// term shorter than a gram as the prefix of one. The index keeps no positions, so the
+// grams of a long term are found in any order: the passages it gives are candidates,
+// to be checked against their text.
 std::string MatchExpression(const Query& query);
 
 }  // namespace kestrum::publish

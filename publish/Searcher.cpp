@@ -34,11 +34,12 @@ std::vector<size_t> LinesOf(const Occurrence& occurrence, const std::vector<Pass
 struct Searcher::Statements {
     explicit Statements(const SqliteDb& db)
         : titles(db,
-                 "SELECT rowid FROM title_text WHERE title_text MATCH ?1 AND rowid >= ?2 AND rowid < ?3 "
-                 "ORDER BY rowid LIMIT ?4 OFFSET ?5"),
-          passages(db,
-                   "SELECT rowid FROM passage_text WHERE passage_text MATCH ?1 AND rowid >= ?2 AND rowid < ?3 "
-                   "ORDER BY rowid"),
+                 "SELECT rowid, title FROM title_text WHERE title_text MATCH ?1 AND rowid >= ?2 AND rowid < ?3 "
+                 "ORDER BY rowid"),
+          passages(
+              db,
+              "SELECT rowid, title, body FROM passage_text WHERE passage_text MATCH ?1 AND rowid >= ?2 AND rowid < ?3 "
+              "ORDER BY rowid"),
           text(db, "SELECT title, body FROM passage_text WHERE rowid = ?1"),
           describe(db,
                    "SELECT p.article, p.title, g.name, g.label, g.canvas, e.folder, e.label, e.date, e.manifest "
@@ -155,10 +156,13 @@ bool Searcher::Search(const Query& query, const SearchScope& scope, std::vector<
     const std::string match = MatchExpression(query);
     const size_t wanted = scope.offset + scope.limit + 1;  // one more tells whether more follow
 
-    // Title hits, from the titles' own index.
+    // Title hits, from the titles' own index. The index gives the passages holding every
+    // gram of the terms; a hit holds every term as it was typed.
     std::vector<int64_t> ids;
-    s.titles.Bind(1, match).Bind(2, from).Bind(3, to).Bind(4, static_cast<int64_t>(wanted)).Bind(5, 0);
-    while (s.titles.Step()) ids.push_back(s.titles.Int(0));
+    s.titles.Bind(1, match).Bind(2, from).Bind(3, to);
+    while (ids.size() < wanted && s.titles.Step()) {
+        if (HoldsEveryTerm(query, Folded(s.titles.Text(1)))) ids.push_back(s.titles.Int(0));
+    }
     bool failed = s.titles.Failed();
     s.titles.Reset();
     const size_t titleHits = ids.size();
@@ -169,7 +173,8 @@ bool Searcher::Search(const Query& query, const SearchScope& scope, std::vector<
         while (ids.size() < wanted && s.passages.Step()) {
             int64_t id = s.passages.Int(0);
             if (std::binary_search(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(titleHits), id)) continue;
-            ids.push_back(id);
+            const std::u32string text[2] = {Folded(s.passages.Text(1)), Folded(s.passages.Text(2))};
+            if (HoldsEveryTerm(query, text)) ids.push_back(id);
         }
         failed = s.passages.Failed();
         s.passages.Reset();
@@ -193,6 +198,12 @@ bool Searcher::Search(const Query& query, const SearchScope& scope, std::vector<
 bool HoldsEveryTerm(const Query& query, const std::u32string& folded) {
     return std::all_of(query.terms.begin(), query.terms.end(),
                        [&](const std::u32string& term) { return folded.find(term) != std::u32string::npos; });
+}
+
+bool HoldsEveryTerm(const Query& query, const std::u32string (&folded)[2]) {
+    return std::all_of(query.terms.begin(), query.terms.end(), [&](const std::u32string& term) {
+        return folded[0].find(term) != std::u32string::npos || folded[1].find(term) != std::u32string::npos;
+    });
 }
 
 std::vector<Occurrence> FindOccurrences(const Query& query, const std::u32string (&folded)[2]) {

@@ -79,5 +79,7 @@ private:
 std::vector<Occurrence> FindOccurrences(const Query& query, const std::u32string (&folded)[2]);
 // Whether every term is in `folded`.
 bool HoldsEveryTerm(const Query& query, const std::u32string& folded);
+// Whether every term is in one of the two texts (folded), as a passage's title or body.
+bool HoldsEveryTerm(const Query& query, const std::u32string (&folded)[2]);
 
 }  // namespace kestrum::publish

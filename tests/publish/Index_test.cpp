@@ -98,6 +98,7 @@ TEST_F(IndexTest, FindsAnyPartOfTheText) {
         {"花展 王明", {"1987-03-02"}},           // every word in one article
         {"花展 纽约", {}},
         {"\"york new\"", {}},
+        {"\"the the\"", {}},  // each of its grams is in the text, the phrase is not
     };
     for (const Case& c : cases) {
         std::vector<std::string> editions;

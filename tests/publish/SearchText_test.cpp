@@ -65,10 +65,10 @@ TEST(SearchQuery, SplitsWordsAndKeepsQuotedPhrases) {
     EXPECT_FALSE(ParseQuery(many, query, error));
 }
 
-TEST(SearchQuery, MatchExpressionQuotesEveryTermAndSeeksShortOnesAsPrefixes) {
+TEST(SearchQuery, MatchExpressionQuotesEveryGramAndSeeksShortTermsAsPrefixes) {
     Query query;
-    query.terms = {U"a\"b", U"中", U"ab"};
-    EXPECT_EQ(MatchExpression(query), "\"a\"\"b\" AND \"中\"* AND \"ab\"*");
+    query.terms = {U"a\"b", U"中", U"ab", U"ab\"d"};
+    EXPECT_EQ(MatchExpression(query), "\"a\"\"b\" AND \"中\"* AND \"ab\"* AND \"ab\"\"\" AND \"b\"\"d\"");
 }
 
 TEST(SearchQuery, TermsBecomeOneGramOrAPhraseOfThreeCharacterGrams) {
