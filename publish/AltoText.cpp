@@ -53,20 +53,22 @@ struct Attributes {
         return {};
     }
 
-    // An attribute's text. Without entities replaced, the stream hands over an escaped
-    // ampersand as its character reference; no other reference is left in a value.
-    std::string Text(const char* name) const {
+    // Appends an attribute's text. Without entities replaced, the stream hands over an
+    // escaped ampersand as its character reference; no other reference is left in a value.
+    void AppendText(const char* name, std::string& out) const {
         std::string_view value = Get(name);
-        std::string out;
-        out.reserve(value.size());
-        for (size_t at = 0; at < value.size(); ++at) {
-            if (value.compare(at, 5, "&#38;") == 0) {
-                out.push_back('&');
-                at += 4;
-            } else {
-                out.push_back(value[at]);
-            }
+        for (size_t at = 0; at < value.size();) {
+            const size_t reference = value.find("&#38;", at);
+            out.append(value.substr(at, reference - at));
+            if (reference == std::string_view::npos) break;
+            out.push_back('&');
+            at = reference + 5;
         }
+    }
+
+    std::string Text(const char* name) const {
+        std::string out;
+        AppendText(name, out);
         return out;
     }
 
@@ -195,9 +197,12 @@ private:
             words_ = Box{};
         } else if (parent == Role::Line) {
             if (Named(name, "String")) {
-                lineText_ += attributes.Text("CONTENT");
+                attributes.AppendText("CONTENT", lineText_);
                 line_.hyphenated = false;
-                if (auto box = attributes.BoxOf()) words_ = Union(words_, *box);
+                // The words' boxes stand in for a line without its own.
+                if (!lineBox_) {
+                    if (auto box = attributes.BoxOf()) words_ = Union(words_, *box);
+                }
             } else if (Named(name, "SP")) {
                 lineText_.push_back(' ');
             } else if (Named(name, "HYP")) {

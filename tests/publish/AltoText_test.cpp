@@ -48,6 +48,12 @@ TEST(AltoText, ReadsEachLinesTextHyphenAndBox) {
          "&\xE4\xB8\xAD<",
          false,
          {10, 20, 30, 40}},
+        {"ampersands side by side and at the end",
+         "<TextLine ID=\"l\" HPOS=\"10\" VPOS=\"20\" WIDTH=\"30\" HEIGHT=\"40\">"
+         "<String CONTENT=\"a&amp;&amp;b&amp;\"/></TextLine>",
+         "a&&b&",
+         false,
+         {10, 20, 30, 40}},
         {"no line box: the words' boxes",
          "<TextLine ID=\"l\"><String CONTENT=\"a\" HPOS=\"5\" VPOS=\"6\" WIDTH=\"10\" HEIGHT=\"10\"/><SP/>"
          "<String CONTENT=\"b\" HPOS=\"20\" VPOS=\"4\" WIDTH=\"10\" HEIGHT=\"10\"/></TextLine>",
