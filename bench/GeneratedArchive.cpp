@@ -142,15 +142,19 @@ const GeneratedArchive& GeneratedPackage(size_t pages, size_t charactersPerPage)
                     ("kestrum-bench-archive-" + std::to_string(pages) + "x" + std::to_string(charactersPerPage)))
                        .string();
     archive.pages = pages;
-    if (LoadQueries(archive)) return archive;
+    publish::IndexRun run;
+    std::string error;
+    if (LoadQueries(archive)) {
+        // An index of another version, left by an earlier build, is made anew.
+        if (!publish::UpdateIndex(archive.root, run, error)) std::fprintf(stderr, "kestrum_bench: %s\n", error.c_str());
+        return archive;
+    }
     archive.characters = 0;
     archive.twoCharacterQueries.clear();
     archive.sixCharacterQueries.clear();
     std::fprintf(stderr, "kestrum_bench: writing and indexing %zu generated pages in %s\n", pages,
                  archive.root.c_str());
     Write(archive, charactersPerPage);
-    publish::IndexRun run;
-    std::string error;
     if (!publish::UpdateIndex(archive.root, run, error)) std::fprintf(stderr, "kestrum_bench: %s\n", error.c_str());
     SaveQueries(archive);
     return archive;
