@@ -3,6 +3,8 @@
 #include "publish/GramTokenizer.h"
 #include "publish/Text.h"
 
+#include <algorithm>
+
 namespace kestrum::publish {
 
 namespace {
@@ -69,6 +71,11 @@ std::string MatchExpression(const Query& query) {
         }
     }
     return all;
+}
+
+bool MatchIsExact(const Query& query) {
+    return std::all_of(query.terms.begin(), query.terms.end(),
+                       [](const std::u32string& term) { return QueryGrams(term).size() == 1; });
 }
 
 }  // namespace kestrum::publish

@@ -24,5 +24,8 @@ bool ParseQuery(std::string_view text, Query& query, std::string& error);
 // grams of a long term are found in any order: the passages it gives are candidates,
 // to be checked against their text.
 std::string MatchExpression(const Query& query);
+// Whether every passage MatchExpression gives holds every term: no term is longer than
+// a gram.
+bool MatchIsExact(const Query& query);
 
 }  // namespace kestrum::publish

@@ -34,7 +34,7 @@ std::vector<size_t> LinesOf(const Occurrence& occurrence, const std::vector<Pass
 struct Searcher::Statements {
     explicit Statements(const SqliteDb& db)
         : titles(db,
-                 "SELECT rowid, title FROM title_text WHERE title_text MATCH ?1 AND rowid >= ?2 AND rowid < ?3 "
+                 "SELECT rowid FROM title_text WHERE title_text MATCH ?1 AND rowid >= ?2 AND rowid < ?3 "
                  "ORDER BY rowid"),
           passages(
               db,
@@ -134,6 +134,20 @@ bool Searcher::Describe(int64_t passage, const Query& query, PassageHit& hit) {
     return ok;
 }
 
+bool Searcher::Confirmed(int64_t passage, const Query& query, Part part, bool& failed) {
+    SqliteStatement& text = statements_->text;
+    bool holds = false;
+    if (text.Bind(1, passage).Step()) {
+        const std::u32string title = Folded(text.Text(0));
+        holds =
+            part == Part::Title ? HoldsEveryTerm(query, title) : HoldsEveryTerm(query, {title, Folded(text.Text(1))});
+    } else {
+        failed = true;
+    }
+    text.Reset();
+    return holds;
+}
+
 bool Searcher::Search(const Query& query, const SearchScope& scope, std::vector<PassageHit>& hits, bool& more,
                       std::string& error) {
     hits.clear();
@@ -156,27 +170,28 @@ bool Searcher::Search(const Query& query, const SearchScope& scope, std::vector<
     const std::string match = MatchExpression(query);
     const size_t wanted = scope.offset + scope.limit + 1;  // one more tells whether more follow
 
-    // Title hits, from the titles' own index. The index gives the passages holding every
-    // gram of the terms; a hit holds every term as it was typed.
+    // Title hits, from the titles' own index, then the others, passing over those the
+    // titles gave.
+    const bool exact = MatchIsExact(query);
     std::vector<int64_t> ids;
+    bool failed = false;
     s.titles.Bind(1, match).Bind(2, from).Bind(3, to);
-    while (ids.size() < wanted && s.titles.Step()) {
-        if (HoldsEveryTerm(query, Folded(s.titles.Text(1)))) ids.push_back(s.titles.Int(0));
+    while (!failed && ids.size() < wanted && s.titles.Step()) {
+        const int64_t id = s.titles.Int(0);
+        if (exact || Confirmed(id, query, Part::Title, failed)) ids.push_back(id);
     }
-    bool failed = s.titles.Failed();
+    failed = failed || s.titles.Failed();
     s.titles.Reset();
     const size_t titleHits = ids.size();
 
-    // Then the others, passing over those the titles gave.
     if (!failed && ids.size() < wanted) {
         s.passages.Bind(1, match).Bind(2, from).Bind(3, to);
-        while (ids.size() < wanted && s.passages.Step()) {
-            int64_t id = s.passages.Int(0);
+        while (!failed && ids.size() < wanted && s.passages.Step()) {
+            const int64_t id = s.passages.Int(0);
             if (std::binary_search(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(titleHits), id)) continue;
-            const std::u32string text[2] = {Folded(s.passages.Text(1)), Folded(s.passages.Text(2))};
-            if (HoldsEveryTerm(query, text)) ids.push_back(id);
+            if (exact || Confirmed(id, query, Part::Body, failed)) ids.push_back(id);
         }
-        failed = s.passages.Failed();
+        failed = failed || s.passages.Failed();
         s.passages.Reset();
     }
     if (failed) {

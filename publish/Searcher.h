@@ -69,6 +69,9 @@ public:
 private:
     struct Statements;
     bool Describe(int64_t passage, const Query& query, PassageHit& hit);
+    // Whether a passage the index gave holds every term, in its title or anywhere in it;
+    // `failed` set when its text cannot be read.
+    bool Confirmed(int64_t passage, const Query& query, Part part, bool& failed);
 
     SqliteDb db_;
     std::unique_ptr<Statements> statements_;
