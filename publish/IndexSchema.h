@@ -10,8 +10,9 @@
 // title_text    the titles alone, so that a search finds title hits first without
 //               going through every body that holds its words
 // The full-text tables record only which passages hold a gram, not where (detail=none):
-// positions doubled the cost of indexing, and a search checks its candidates against
-// the stored text anyway.
+// positions made the index a fifth larger, and a search checks the passages a long term
+// gives against their text anyway. Their segments are merged sixteen at a time, not
+// SQLite's four: merging the same entries again and again took a third of indexing.
 #pragma once
 
 #include <cstdint>

@@ -22,7 +22,7 @@ namespace kestrum::publish {
 namespace {
 
 // Bytes, for a new index: the full-text tables' leaves go out in fewer, larger writes
-// than in SQLite's default pages, a fifth of the time to build.
+// than in SQLite's default pages: about a fifth less time to build.
 constexpr int kIndexPageSize = 16384;
 
 struct IndexedEdition {
