@@ -286,6 +286,10 @@ bool Server::Start(std::string& error) {
         int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+    // A response goes out in more than one write: with Nagle's algorithm on, the second
+    // waited for the client's delayed acknowledgement, some 40 ms a request on a kept
+    // connection.
+    s.http.set_tcp_nodelay(true);
     s.http.set_keep_alive_max_count(kKeepAliveRequests);
     s.http.set_payload_max_length(kMaxRequestBody);
     s.http.set_default_headers({{"Access-Control-Allow-Origin", "*"}});

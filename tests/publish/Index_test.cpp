@@ -5,6 +5,7 @@
 #include "publish/Indexer.h"
 #include "publish/Searcher.h"
 #include "publish/Snippet.h"
+#include "publish/Sqlite.h"
 #include "tests/publish/PackageFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -188,14 +189,30 @@ TEST_F(IndexTest, APageThatCannotBeReadIsNamedAndTheRestIndexed) {
 
 TEST_F(IndexTest, AnUnusableIndexIsMadeAnewAndAStoppedRunLeavesNothing) {
     const std::string index = dir.File(kIndexFileName);
+    std::string error;
     PackageFixture::WriteText(index, "not a database");
+    Index();
+    EXPECT_EQ(Find("花展").size(), 2u);
+
+    // An index of an earlier version is not read as this one: search sends the user to
+    // index again, and indexing builds it anew.
+    std::filesystem::remove(index);
+    {
+        SqliteDb old;
+        ASSERT_TRUE(old.Open(index, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error)) << error;
+        const std::string schema = "CREATE TABLE editions(id INTEGER PRIMARY KEY); PRAGMA user_version = " +
+                                   std::to_string(kIndexSchemaVersion - 1) + ";";
+        ASSERT_TRUE(old.Exec(schema.c_str(), error)) << error;
+    }
+    Searcher searcher;
+    EXPECT_FALSE(searcher.Open(dir.Path(), error));
+    EXPECT_NE(error.find("run kestrum index"), std::string::npos) << error;
     Index();
     EXPECT_EQ(Find("花展").size(), 2u);
 
     std::filesystem::remove(index);
     std::atomic<bool> stop{true};
     IndexRun run;
-    std::string error;
     EXPECT_FALSE(UpdateIndex(dir.Path(), run, error, &stop));
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
         EXPECT_EQ(entry.path().filename().string().find("search"), std::string::npos) << entry.path();
