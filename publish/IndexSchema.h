@@ -9,9 +9,11 @@
 // passage_text  the full-text table over the passages' title and body text
 // title_text    the titles alone, so that a search finds title hits first without
 //               going through every body that holds its words
-// The full-text tables record only which passages hold a gram, not where (detail=none):
-// positions made the index a fifth larger, and a search checks the passages a long term
-// gives against their text anyway. Their segments are merged sixteen at a time, not
+// The full-text tables record which passages hold a gram and in which column, not where
+// (detail=column): positions made the index a fifth larger, and a search checks the
+// passages a long term gives against their text anyway. Without the columns too
+// (detail=none), SQLite merges a prefix's gram lists one at a time: a one- or
+// two-character search took twice as long. Segments are merged sixteen at a time, not
 // SQLite's four: merging the same entries again and again took a third of indexing.
 #pragma once
 
@@ -35,8 +37,8 @@ CREATE TABLE lines(passage INTEGER NOT NULL, part INTEGER NOT NULL, start INTEGE
                    hyphenated INTEGER NOT NULL, block TEXT NOT NULL, line TEXT NOT NULL,
                    x INTEGER NOT NULL, y INTEGER NOT NULL, w INTEGER NOT NULL, h INTEGER NOT NULL,
                    PRIMARY KEY(passage, part, start)) WITHOUT ROWID;
-CREATE VIRTUAL TABLE passage_text USING fts5(title, body, tokenize = 'kestrum_grams', columnsize = 0, detail = none);
-CREATE VIRTUAL TABLE title_text USING fts5(title, tokenize = 'kestrum_grams', columnsize = 0, detail = none);
+CREATE VIRTUAL TABLE passage_text USING fts5(title, body, tokenize = 'kestrum_grams', columnsize = 0, detail = column);
+CREATE VIRTUAL TABLE title_text USING fts5(title, tokenize = 'kestrum_grams', columnsize = 0, detail = column);
 INSERT INTO passage_text(passage_text, rank) VALUES('automerge', 16);
 INSERT INTO passage_text(passage_text, rank) VALUES('crisismerge', 64);
 )sql";
