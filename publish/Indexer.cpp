@@ -21,10 +21,6 @@ namespace kestrum::publish {
 
 namespace {
 
-// Bytes, for a new index: the full-text tables' leaves go out in fewer, larger writes
-// than in SQLite's default pages: about a fifth less time to build.
-constexpr int kIndexPageSize = 16384;
-
 struct IndexedEdition {
     int64_t id;
     std::string fingerprint;
@@ -232,8 +228,7 @@ bool Update(SqliteDb& db, const Package& package, bool fresh, IndexRun& run, std
             const std::atomic<bool>* stop) {
     if (fresh) {
         // The new file is renamed in only when whole, so it needs no journal of its own.
-        std::string schema = std::string("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;") +
-                             "PRAGMA page_size = " + std::to_string(kIndexPageSize) + ";" + kIndexSchema +
+        std::string schema = std::string("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;") + kIndexSchema +
                              "PRAGMA user_version = " + std::to_string(kIndexSchemaVersion) + ";";
         if (!db.Exec(schema.c_str(), error)) {
             error = "cannot make the index: " + error;
