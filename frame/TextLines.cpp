@@ -38,13 +38,25 @@ HRESULT CTextLines::QueryInterface(REFIID riid, void** ppv) { return m_pControll
 ULONG CTextLines::AddRef() { return m_pControlling->AddRef(); }
 ULONG CTextLines::Release() { return m_pControlling->Release(); }
 
+void CTextLines::ForgetPage() {
+    m_pCurrent = nullptr;
+    m_pCurrentLines = nullptr;
+    m_worked = PrintedLines();
+}
+
 const PrintedLines* CTextLines::LinesOf(const ITextBlock* block) {
     const CTextBlock* found = m_blocks.FindText(block);
     if (!found) return nullptr;
-    if (found->m_arrParts.IsEmpty()) return &found->Lines();
-    auto [entry, added] = m_composites.try_emplace(found);
-    if (added) found->AppendPrintedLines(entry->second);
-    return &entry->second;
+    if (found == m_pCurrent) return m_pCurrentLines;
+    ForgetPage();
+    const PrintedLines* lines = found->StoredLines();
+    if (!lines) {
+        found->AppendPrintedLines(m_worked);
+        lines = &m_worked;
+    }
+    m_pCurrent = found;
+    m_pCurrentLines = lines;
+    return lines;
 }
 
 const PrintedLine* CTextLines::LineOf(const ITextBlock* block, LONG line, HRESULT* hr) {

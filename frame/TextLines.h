@@ -6,8 +6,6 @@
 
 #include "model/PrintedLines.h"
 
-#include <unordered_map>
-
 namespace kestrum {
 
 class CPageBlocks;
@@ -29,7 +27,7 @@ public:
     HRESULT GetLineChars(ITextBlock* pBlock, LONG nLine, LONG nMax, KESTRUM_TEXT_CHAR* pChars, LONG* pCount) override;
 
     // The page's blocks are gone or about to go.
-    void ForgetPage() { m_composites.clear(); }
+    void ForgetPage();
 
 private:
     // The block's lines; null when the pointer is no text block of the loaded page.
@@ -39,8 +37,13 @@ private:
 
     IUnknown* m_pControlling;
     const CPageBlocks& m_blocks;
-    // A composite's lines are its parts', gathered when first asked for.
-    std::unordered_map<const CTextBlock*, PrintedLines> m_composites;
+    // The block last asked for and its lines: a host reads a block's lines one after
+    // another, and a page's lines held at once would cost as much as its characters.
+    // A block's stored lines are used in place; others (a composite's, gathered from its
+    // parts, or a reader's worked out from its characters) are held in m_worked.
+    const CTextBlock* m_pCurrent = nullptr;
+    const PrintedLines* m_pCurrentLines = nullptr;
+    PrintedLines m_worked;
 };
 
 }  // namespace kestrum

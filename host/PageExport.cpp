@@ -124,9 +124,6 @@ bool WritePageExport(PageSession& session, const ExportTargets& targets, std::st
         }
         if (!WriteOutputFile(copy.to, bytes, error)) return false;
     }
-    // The document is all that is left to write: the component's page goes first, so
-    // that it is not held beside the output being made.
-    session.ReleasePage();
     const bool written = WriteOutputPieces(
         targets.out,
         [&](const WritePiece& write) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 namespace {
 
@@ -25,12 +26,6 @@ std::optional<int32_t> ArticleOf(IBlockArticles* numbers, HRESULT (IBlockArticle
     if (!numbers || FAILED((numbers->*get)(block, &article))) return std::nullopt;
     return article;
 }
-
-// The extensions of our own the component offers; null where it lacks one.
-struct Extensions {
-    IBlockArticles* numbers = nullptr;
-    ITextLines* lines = nullptr;
-};
 
 // Where each UTF-16 position of `wide` falls in its UTF-8 form, as Utf16ToUtf8 writes
 // it: one entry per position and one for the end; the second half of a surrogate pair
@@ -54,10 +49,10 @@ std::vector<uint32_t> Utf8Offsets(std::u16string_view wide) {
     return at;
 }
 
-// The block's printed lines where the component offers the extension.
-std::optional<std::vector<LineDoc>> LinesOf(ITextLines* lines, ITextBlock* block) {
+// The block's printed lines, none where the component does not give them whole.
+std::optional<std::vector<LineDoc>> ReadLines(ITextLines* lines, ITextBlock* block) {
     LONG count = 0;
-    if (!lines || FAILED(lines->GetLineCount(block, &count))) return std::nullopt;
+    if (FAILED(lines->GetLineCount(block, &count))) return std::nullopt;
     std::vector<LineDoc> out;
     out.reserve(static_cast<size_t>(std::max<LONG>(count, 0)));
     std::vector<KESTRUM_TEXT_CHAR> chars;
@@ -101,11 +96,51 @@ std::optional<std::vector<LineDoc>> LinesOf(ITextLines* lines, ITextBlock* block
     return out;
 }
 
+// The lines of the page's text blocks, read from the component when asked for. It
+// holds the extension (and so the adaptor) and the blocks' addresses, which stay the
+// component's as long as the page is loaded; once the page is closed the component
+// knows the addresses no more and every block reads as having no lines.
+class ComponentLines final : public LineSource {
+public:
+    // An older component lacks the extension and answers E_NOINTERFACE.
+    explicit ComponentLines(IDataAdaptor& adaptor) { adaptor.QueryInterface(IID_ITextLines, lines_.Out()); }
+
+    bool Offered() const { return lines_.Get() != nullptr; }
+
+    uint32_t Add(ITextBlock* block) {
+        blocks_.push_back(block);
+        return static_cast<uint32_t>(blocks_.size() - 1);
+    }
+
+    const std::optional<std::vector<LineDoc>>& Read(uint32_t key) override {
+        if (key != readKey_) {
+            read_.reset();
+            readKey_ = key;
+            if (key < blocks_.size()) read_ = ReadLines(lines_.Get(), blocks_[key]);
+        }
+        return read_;
+    }
+
+private:
+    static constexpr uint32_t kNothingRead = UINT32_MAX;
+
+    OwnedUnknown<ITextLines> lines_;
+    std::vector<ITextBlock*> blocks_;
+    uint32_t readKey_ = kNothingRead;
+    std::optional<std::vector<LineDoc>> read_;
+};
+
+// The extensions of our own the component offers; null where it lacks one.
+struct Extensions {
+    IBlockArticles* numbers = nullptr;
+    ComponentLines* lines = nullptr;
+};
+
 TextBlockDoc ReadTextBlock(ITextBlock* block, const Extensions& ext) {
     TextBlockDoc doc;
     doc.id = block->GetID();
     doc.article = ArticleOf(ext.numbers, &IBlockArticles::GetTextBlockArticle, block);
-    doc.lines = LinesOf(ext.lines, block);
+    if (ext.lines) doc.linesKey = ext.lines->Add(block);
     doc.kind = block->GetKind();
     doc.level = block->GetLevel();
     doc.layout = block->GetLayout();
@@ -214,9 +249,10 @@ PageDoc ReadPageDoc(IDataAdaptor& adaptor, const std::string& file, bool withLin
     // An older component lacks the extensions and answers E_NOINTERFACE.
     OwnedUnknown<IBlockArticles> numbers;
     adaptor.QueryInterface(IID_IBlockArticles, numbers.Out());
-    OwnedUnknown<ITextLines> lines;
-    if (withLines) adaptor.QueryInterface(IID_ITextLines, lines.Out());
-    const Extensions n{numbers.Get(), lines.Get()};
+    std::shared_ptr<ComponentLines> source;
+    if (withLines) source = std::make_shared<ComponentLines>(adaptor);
+    if (source && !source->Offered()) source.reset();
+    const Extensions n{numbers.Get(), source.get()};
     OwnedList texts, pictures, articles;
     ReadList<ITextBlock>(
         adaptor.GetTextList(nullptr, 0, texts.Out()), texts,
@@ -227,5 +263,6 @@ PageDoc ReadPageDoc(IDataAdaptor& adaptor, const std::string& file, bool withLin
     ReadList<IArticle>(
         adaptor.GetArticleList(0, articles.Out()), articles,
         [&n](IArticle* article) { return ReadArticle(article, n); }, doc.articles);
+    doc.lineSource = std::move(source);
     return doc;
 }

@@ -5,9 +5,9 @@
 
 #include <kestrum/kestrum.h>
 
-// `file` is the path the page was opened from; its extension names the format. Each
-// text block's printed lines are read only `withLines`: a dense page's characters and
-// their boxes take more memory than the rest of the document.
+// `file` is the path the page was opened from; its extension names the format. With
+// `withLines`, each text block's printed lines are read when an export asks for them
+// (LinesOf), from the adaptor's loaded page: while the page stays loaded.
 PageDoc ReadPageDoc(IDataAdaptor& adaptor, const std::string& file, bool withLines);
 
 // "ps" or "s2" by the file's extension (any case), empty for anything else.
