@@ -6,6 +6,9 @@
 
 #include "model/PrintedLines.h"
 
+#include <string>
+#include <vector>
+
 namespace kestrum {
 
 class CPageBlocks;
@@ -30,10 +33,19 @@ public:
     void ForgetPage();
 
 private:
+    // The UTF-16 text of a line's characters, and where each character's text starts in it.
+    struct LineText {
+        std::u16string text;
+        std::vector<LONG> starts;  // one per character, and the end
+    };
+
     // The block's lines; null when the pointer is no text block of the loaded page.
     const PrintedLines* LinesOf(const ITextBlock* block);
     // Line `line` of the block, or null (with the result code in *hr) when there is none.
     const PrintedLine* LineOf(const ITextBlock* block, LONG line, HRESULT* hr);
+    // The text of line `line` of the current block, which LineOf found: a host asks for
+    // a line and then for its characters, and both need it.
+    const LineText& TextOf(LONG line);
 
     IUnknown* m_pControlling;
     const CPageBlocks& m_blocks;
@@ -44,6 +56,8 @@ private:
     const CTextBlock* m_pCurrent = nullptr;
     const PrintedLines* m_pCurrentLines = nullptr;
     PrintedLines m_worked;
+    LONG m_nTextLine = -1;  // the line of the current block m_text holds, -1 for none
+    LineText m_text;
 };
 
 }  // namespace kestrum

@@ -26,6 +26,8 @@ public:
 
 private:
     void EndStartTag();
+    // ` name="value"`, the value written as it is.
+    void AppendAttr(std::string_view name, std::string_view value);
 
     std::string& out_;
     std::vector<std::string> open_;
