@@ -94,6 +94,8 @@ std::string ExportSuffix(const std::string& format) {
 
 bool ExportWritesLines(const std::string& format) { return format == "page" || format == "alto" || format == "json"; }
 
+bool ExportWritesHtml(const std::string& format) { return format == "json"; }
+
 bool WritePageExport(PageSession& session, const ExportTargets& targets, std::string& error) {
     const PageOptions& options = session.Options();
     std::vector<CommandInput> inputs = PageInputs(options);

@@ -16,6 +16,8 @@ std::string ExportSuffix(const std::string& format);
 
 // Whether a format writes the printed lines of the text (PageOptions::printedLines).
 bool ExportWritesLines(const std::string& format);
+// Whether a format writes the HTML of the blocks, pictures and articles (PageOptions::html).
+bool ExportWritesHtml(const std::string& format);
 
 struct ExportTargets {
     std::string format = "json";

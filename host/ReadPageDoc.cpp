@@ -130,13 +130,20 @@ private:
     std::optional<std::vector<LineDoc>> read_;
 };
 
-// The extensions of our own the component offers; null where it lacks one.
-struct Extensions {
+// What the host reads beside the plain values: the extensions of our own the component
+// offers (null where it lacks one), and whether the HTML.
+struct Reading {
     IBlockArticles* numbers = nullptr;
     ComponentLines* lines = nullptr;
+    bool html = true;
 };
 
-TextBlockDoc ReadTextBlock(ITextBlock* block, const Extensions& ext) {
+std::optional<std::string> HtmlOf(const Reading& ext, auto* item) {
+    if (!ext.html) return std::nullopt;
+    return StringOf([&](BSTR* out) { return item->GetHtml(out); });
+}
+
+TextBlockDoc ReadTextBlock(ITextBlock* block, const Reading& ext) {
     TextBlockDoc doc;
     doc.id = block->GetID();
     doc.article = ArticleOf(ext.numbers, &IBlockArticles::GetTextBlockArticle, block);
@@ -148,7 +155,7 @@ TextBlockDoc ReadTextBlock(ITextBlock* block, const Extensions& ext) {
     doc.fontSize = block->GetFontSize();
     doc.textLength = block->GetTextLength();
     doc.text = StringOf([&](BSTR* out) { return block->GetText(out); });
-    doc.html = StringOf([&](BSTR* out) { return block->GetHtml(out); });
+    doc.html = HtmlOf(ext, block);
     IRegn* region = nullptr;
     HRESULT found = block->GetRegion(0, &region);
     doc.region = RegionOf(found, region);
@@ -160,7 +167,7 @@ TextBlockDoc ReadTextBlock(ITextBlock* block, const Extensions& ext) {
 }
 
 // The first text block of one part of an article (or a picture's caption).
-std::optional<TextBlockDoc> ReadFirstTextBlock(IBlock* owner, ULONG part, const Extensions& ext) {
+std::optional<TextBlockDoc> ReadFirstTextBlock(IBlock* owner, ULONG part, const Reading& ext) {
     OwnedList list;
     if (FAILED(owner->GetTextBlocks(list.Out(), part))) return std::nullopt;
     std::vector<ITextBlock*> items = list.Items<ITextBlock>();
@@ -168,7 +175,7 @@ std::optional<TextBlockDoc> ReadFirstTextBlock(IBlock* owner, ULONG part, const 
     return ReadTextBlock(items.front(), ext);
 }
 
-PictureDoc ReadPicture(IPicBlock* picture, const Extensions& ext) {
+PictureDoc ReadPicture(IPicBlock* picture, const Reading& ext) {
     PictureDoc doc;
     doc.article = ArticleOf(ext.numbers, &IBlockArticles::GetPicBlockArticle, picture);
     doc.name = StringOf([&](BSTR* out) { return picture->GetName(out); });
@@ -185,15 +192,15 @@ PictureDoc ReadPicture(IPicBlock* picture, const Extensions& ext) {
     doc.imageWidth = picture->GetImageWidth();
     doc.imageHeight = picture->GetImageHeight();
     doc.imageBpp = picture->GetImageBpp();
-    doc.html = StringOf([&](BSTR* out) { return picture->GetHtml(out); });
+    doc.html = HtmlOf(ext, picture);
     if (auto caption = ReadFirstTextBlock(picture, 0, ext)) doc.caption.push_back(std::move(*caption));
     return doc;
 }
 
-ArticleDoc ReadArticle(IArticle* article, const Extensions& ext) {
+ArticleDoc ReadArticle(IArticle* article, const Reading& ext) {
     ArticleDoc doc;
     doc.id = article->GetID();
-    doc.html = StringOf([&](BSTR* out) { return article->GetHtml(out); });
+    doc.html = HtmlOf(ext, article);
     doc.leadTitle = ReadFirstTextBlock(article, KESTRUM_PART_LEAD_TITLE, ext);
     doc.mainTitle = ReadFirstTextBlock(article, KESTRUM_PART_MAIN_TITLE, ext);
     doc.subTitle = ReadFirstTextBlock(article, KESTRUM_PART_SUB_TITLE, ext);
@@ -240,7 +247,8 @@ std::string PageFormatOf(const std::string& file) {
     return ext == "ps" || ext == "s2" ? ext : std::string();
 }
 
-PageDoc ReadPageDoc(IDataAdaptor& adaptor, const std::string& file, bool withLines) {
+PageDoc ReadPageDoc(IDataAdaptor& adaptor, const PageOptions& options) {
+    const std::string& file = options.file;
     PageDoc doc;
     doc.file = EscapedName(file);
     doc.format = PageFormatOf(file);
@@ -250,9 +258,9 @@ PageDoc ReadPageDoc(IDataAdaptor& adaptor, const std::string& file, bool withLin
     OwnedUnknown<IBlockArticles> numbers;
     adaptor.QueryInterface(IID_IBlockArticles, numbers.Out());
     std::shared_ptr<ComponentLines> source;
-    if (withLines) source = std::make_shared<ComponentLines>(adaptor);
+    if (options.printedLines) source = std::make_shared<ComponentLines>(adaptor);
     if (source && !source->Offered()) source.reset();
-    const Extensions n{numbers.Get(), source.get()};
+    const Reading n{numbers.Get(), source.get(), options.html};
     OwnedList texts, pictures, articles;
     ReadList<ITextBlock>(
         adaptor.GetTextList(nullptr, 0, texts.Out()), texts,
