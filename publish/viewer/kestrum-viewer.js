@@ -61,20 +61,35 @@
     return action;
   }
 
-  fetch('collection.json')
-    .then(function (response) { return response.json(); })
-    .then(function (collection) {
-      var manifests = listed(collection.items).filter(function (item) { return item.type === 'Manifest'; });
-      var params = new URLSearchParams(window.location.search);
-      var manifestId = params.get('manifest') || (manifests[0] && manifests[0].id);
-      var window1 = { manifestId: manifestId, collectionPath: [collection.id], sideBarOpen: true,
-        sideBarPanel: 'search' };
-      if (params.get('q')) window1.defaultSearchQuery = params.get('q');
-      window.kestrumViewer = Mirador.viewer({
-        id: 'viewer',
-        windows: manifestId ? [window1] : [],
-        catalog: manifests.map(function (item) { return { manifestId: item.id }; }),
-        requests: { postprocessors: [postprocess] },
-      });
+  function fetchJson(url) {
+    return fetch(url).then(function (response) {
+      if (!response.ok) throw new Error(url + ': ' + response.status);
+      return response.json();
     });
+  }
+
+  // The window opens on its search panel, which Mirador can only draw once the manifest
+  // that offers the search service is there: the manifest is fetched first and handed
+  // to Mirador before the window is added. Should that fetch fail, Mirador fetches it
+  // itself and reports the failure in the window.
+  fetchJson('collection.json').then(function (collection) {
+    var manifests = listed(collection.items).filter(function (item) { return item.type === 'Manifest'; });
+    var params = new URLSearchParams(window.location.search);
+    var manifestId = params.get('manifest') || (manifests[0] && manifests[0].id);
+    var window1 = { manifestId: manifestId, collectionPath: [collection.id], sideBarOpen: true,
+      sideBarPanel: 'search' };
+    if (params.get('q')) window1.defaultSearchQuery = params.get('q');
+    var viewer = Mirador.viewer({
+      id: 'viewer',
+      windows: [],
+      catalog: manifests.map(function (item) { return { manifestId: item.id }; }),
+      requests: { postprocessors: [postprocess] },
+    });
+    window.kestrumViewer = viewer;
+    if (!manifestId) return;
+    var openWindow = function () { viewer.store.dispatch(Mirador.addWindow(window1)); };
+    fetchJson(manifestId).then(function (manifest) {
+      viewer.store.dispatch(Mirador.receiveManifest(manifestId, withSearch1(manifest)));
+    }).then(openWindow, openWindow);
+  });
 }());

@@ -16,11 +16,6 @@ const { chromium } = require(process.env.KESTRUM_PLAYWRIGHT || 'playwright-core'
 const [kestrum, pkg, words, screenshot] = process.argv.slice(2);
 const STEP_MS = 20000;  // the longest any one step may take
 const REACT_WARNING = /was removed in React \d+|is deprecated/;
-// Mirador draws the window's side bar, opened on the search panel, before the manifest
-// that brings the search service has arrived: MUI then warns once that the Tabs have no
-// "search" tab yet. Whether the warning comes depends on which is first; the panel is
-// there once the manifest is, and the test goes on to use it.
-const SEARCH_TAB_NOT_YET = /The `value` provided to the Tabs component is invalid|None of the Tabs' children match with "search"/;
 const failures = [];
 const fail = (message) => failures.push(message);
 
@@ -79,9 +74,8 @@ try {
   page.setDefaultTimeout(STEP_MS);
   page.on('pageerror', (error) => fail(`script error: ${error.message}`));
   page.on('console', (message) => {
-    // Mirador's React warns of its own deprecated calls on the console, and of the search tab
-    // drawn before its manifest; anything else is a fault.
-    if (message.type() === 'error' && !REACT_WARNING.test(message.text()) && !SEARCH_TAB_NOT_YET.test(message.text())) fail(`console error: ${message.text()}`);
+    // Mirador's React warns of its own deprecated calls on the console; anything else is a fault.
+    if (message.type() === 'error' && !REACT_WARNING.test(message.text())) fail(`console error: ${message.text()}`);
   });
   await page.route('**/*', (route) => {
     if (route.request().url().startsWith(address)) return route.continue();
