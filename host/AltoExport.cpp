@@ -42,7 +42,7 @@ private:
 };
 
 void Position(XmlWriter& xml, const SpaceBox& box) {
-    xml.Attr("HPOS", box.left).Attr("VPOS", box.top).Attr("WIDTH", box.Width()).Attr("HEIGHT", box.Height());
+    xml.Attrs({{"HPOS", box.left}, {"VPOS", box.top}, {"WIDTH", box.Width()}, {"HEIGHT", box.Height()}});
 }
 
 // A String of a printed line: one character of Chinese text, where each character is

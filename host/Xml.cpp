@@ -47,10 +47,34 @@ XmlWriter& XmlWriter::Attr(std::string_view name, std::string_view value) {
     return *this;
 }
 
-XmlWriter& XmlWriter::Attr(std::string_view name, int64_t value) {
-    char text[24];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    AppendAttr(name, std::string_view(text, static_cast<size_t>(end - text)));
+XmlWriter& XmlWriter::Attr(std::string_view name, int64_t value) { return Attrs({{name, value}}); }
+
+XmlWriter& XmlWriter::Attrs(std::initializer_list<std::pair<std::string_view, int64_t>> numbers) {
+    // Made on the stack and appended in one piece: an export writes millions.
+    constexpr size_t kDigits = 20, kMarks = 4;  // an int64_t's most characters; ` ="` and `"`
+    char text[256];
+    char* o = text;
+    for (const auto& [name, value] : numbers) {
+        char digits[kDigits];
+        const std::string_view number(digits,
+                                      static_cast<size_t>(std::to_chars(digits, digits + kDigits, value).ptr - digits));
+        const size_t size = name.size() + number.size() + kMarks;
+        if (static_cast<size_t>(text + sizeof text - o) < size) {
+            out_.append(text, o);
+            o = text;
+        }
+        if (size > sizeof text) {
+            AppendAttr(name, number);
+            continue;
+        }
+        *o++ = ' ';
+        o = std::copy(name.begin(), name.end(), o);
+        *o++ = '=';
+        *o++ = '"';
+        o = std::copy(number.begin(), number.end(), o);
+        *o++ = '"';
+    }
+    out_.append(text, o);
     return *this;
 }
 
