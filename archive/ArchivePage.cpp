@@ -182,6 +182,7 @@ bool ArchivePage(const PageJob& job, PageResult& result, std::string& error) {
     options.resourceLookup = job.resourceLookup;
     options.pageImage = job.preview;
     options.imageFolders = ImageFoldersBeside(job.file, job.imageFolders);
+    options.html = false;  // ALTO and PAGE have no place for it
     options.kestrumOptions =
         KESTRUM_OPTION_S2_PROOF | KESTRUM_OPTION_PS_ARTICLES | (job.group ? 0 : KESTRUM_OPTION_STORIES);
     auto session = PageSession::Open(options, error);

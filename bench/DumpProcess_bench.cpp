@@ -1,7 +1,8 @@
-// The whole `kestrum dump` of the large page as a user runs it, a process started
-// and waited for, beside the library's own share of it: Open, LoadPage and every
-// block's text read once.
+// The whole `kestrum dump` of a large page as a user runs it, a process started and
+// waited for, beside the library's own share of it: Open and LoadPage, and for the
+// PostScript page every block's text read once.
 #include "bench/LargePsPage.h"
+#include "bench/S2Pages.h"
 #include "host/ComHandles.h"
 #include "host/HostSettings.h"
 #include "platform/Utf.h"
@@ -18,8 +19,16 @@ extern char** environ;
 namespace kestrum {
 namespace {
 
-void BM_DumpLibrary(benchmark::State& state) {
-    const std::string& path = bench::Page().path;
+// The pages dumped: the 8 MB PostScript page and the one-million-word S2 page.
+struct DumpedPage {
+    const std::string& (*path)();
+    bool readTexts;  // the library's share includes every block's text
+};
+const DumpedPage kPsPage{[]() -> const std::string& { return bench::Page().path; }, true};
+const DumpedPage kS2Page{[]() -> const std::string& { return bench::S2Page().path; }, false};
+
+void BM_DumpLibrary(benchmark::State& state, const DumpedPage& page) {
+    const std::string& path = page.path();
     const std::u16string widePath = kestrum::Utf8ToUtf16(path);
     HostSettings settings{PageOptions{}};
     size_t textBytes = 0;
@@ -32,7 +41,7 @@ void BM_DumpLibrary(benchmark::State& state) {
         adaptor->Open(reinterpret_cast<ULONG_PTR>(static_cast<IAppExt*>(&settings)), widePath.c_str());
         adaptor->LoadPage(1, 0, 0);
         textBytes = 0;
-        {
+        if (page.readTexts) {
             OwnedList texts;
             adaptor->GetTextList(nullptr, 0, texts.Out());
             for (ITextBlock* block : texts.Items<ITextBlock>()) {
@@ -46,11 +55,12 @@ void BM_DumpLibrary(benchmark::State& state) {
     }
     state.counters["text_units"] = static_cast<double>(textBytes);
 }
-BENCHMARK(BM_DumpLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_DumpLibrary, ps, kPsPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_DumpLibrary, s2, kS2Page)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Wall time of the process, output to /dev/null so the figure is the program's own.
-void BM_DumpProcess(benchmark::State& state) {
-    const std::string page = bench::Page().path;
+void BM_DumpProcess(benchmark::State& state, const DumpedPage& dumped) {
+    const std::string page = dumped.path();
     char* argv[] = {const_cast<char*>(KESTRUM_CLI_PATH), const_cast<char*>("dump"),
                     const_cast<char*>(page.c_str()),     const_cast<char*>("-o"),
                     const_cast<char*>("/dev/null"),      nullptr};
@@ -64,7 +74,8 @@ void BM_DumpProcess(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_DumpProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_DumpProcess, ps, kPsPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_DumpProcess, s2, kS2Page)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace kestrum

@@ -3,7 +3,6 @@
 #include "bench/PeakMemory.h"
 #include "s2reader/S2Parser.h"
 #include "bench/S2Pages.h"
-#include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,20 +11,8 @@
 namespace kestrum {
 namespace {
 
-struct LargePage {
-    LargePage() : bytes(bench::MakeLargeS2Page()), path(dir.Write("large.s2", bytes)) {}
-    testing::TempDir dir;
-    std::string bytes;
-    std::string path;
-};
-
-const LargePage& Page() {
-    static LargePage page;
-    return page;
-}
-
 void BM_S2LoadPage(benchmark::State& state) {
-    const LargePage& page = Page();
+    const bench::LargeS2Page& page = bench::S2Page();
     size_t articles = 0;
     for (auto _ : state) {
         CS2Parser reader;

@@ -32,6 +32,13 @@ std::string ManyKinds(int count, int seed) {
 
 }  // namespace
 
+LargeS2Page::LargeS2Page() : bytes(MakeLargeS2Page()), path(dir.Write("large.s2", bytes)) {}
+
+const LargeS2Page& S2Page() {
+    static LargeS2Page page;
+    return page;
+}
+
 std::string MakeLargeS2Page() {
     const std::string line = TenKinds();
     S2Writer page;

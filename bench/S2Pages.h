@@ -1,9 +1,20 @@
 // The benchmarks' S2 pages, written once by the fixture writer.
 #pragma once
 
+#include "tests/support/TempDir.h"
+
 #include <string>
 
 namespace kestrum::bench {
+
+// The large S2 page (MakeLargeS2Page), written once to a file for the benchmarks.
+struct LargeS2Page {
+    LargeS2Page();
+    testing::TempDir dir;
+    std::string bytes;
+    std::string path;
+};
+const LargeS2Page& S2Page();
 
 // A dense news page of one million stream words: articles of a title line and three
 // columns of forty lines, a picture record and a rule between them, on 30 000 x 30 000 units.

@@ -36,6 +36,7 @@ struct Batch {
         PageOptions options = args.page;
         options.file = pages[index].file;
         options.printedLines = ExportWritesLines(args.format);
+        options.html = ExportWritesHtml(args.format);
         std::string error;
         auto session = PageSession::Open(WithPageFolderFirst(options), error);
         if (!session) return "failed " + error;

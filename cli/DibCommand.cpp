@@ -13,7 +13,8 @@ int RunDib(const CommandArgs& args) {
     std::string error;
     if (!OutputsApart({out}, PageInputs(args.page), error)) return FileFailure(error);
     PageOptions options = args.page;
-    options.printedLines = false;  // the page image and the view show no lines
+    options.printedLines = false;  // the page image shows no text
+    options.html = false;
     auto session = PageSession::Open(WithPageFolderFirst(options), error);
     if (!session) return FileFailure(error);
     HGLOBAL handle = session->PageImage(error);

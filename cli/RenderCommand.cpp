@@ -12,7 +12,8 @@ int RunRender(const CommandArgs& args) {
     std::string error;
     if (!OutputsApart({out}, PageInputs(args.page), error)) return FileFailure(error);
     PageOptions options = args.page;
-    options.printedLines = false;  // the page image and the view show no lines
+    options.printedLines = false;  // the page image shows no text
+    options.html = false;
     auto session = PageSession::Open(WithPageFolderFirst(options), error);
     if (!session) return FileFailure(error);
     // The component draws a JPEG; any other format is that JPEG, read back from the

@@ -47,6 +47,7 @@ int RunView(const CommandArgs& args) {
     if (!OutputsApart({out}, PageInputs(args.page), error)) return FileFailure(error);
     PageOptions options = args.page;
     options.printedLines = true;  // the view draws them
+    options.html = false;
     auto session = PageSession::Open(WithPageFolderFirst(options), error);
     if (!session) return FileFailure(error);
     std::string drawError;

@@ -12,39 +12,47 @@
 
 namespace kestrum {
 
-namespace {
-
-// The UTF-16 text of a line's characters, and where each character's text starts in it.
-struct LineText {
-    std::u16string text;
-    std::vector<LONG> starts;  // one per character, and the end
-};
-
-LineText TextOf(const PrintedLines& lines, const PrintedLine& line) {
-    LineText out;
-    out.starts.reserve(line.charCount + 1);
-    for (uint32_t i = 0; i < line.charCount; ++i) {
-        const PrintedChar& c = lines.Chars()[line.firstChar + i];
-        out.starts.push_back(static_cast<LONG>(out.text.size()));
-        out.text += NarrowToWide(std::string_view(lines.Text()).substr(c.textStart, c.textLength));
-    }
-    out.starts.push_back(static_cast<LONG>(out.text.size()));
-    return out;
-}
-
-}  // namespace
-
 HRESULT CTextLines::QueryInterface(REFIID riid, void** ppv) { return m_pControlling->QueryInterface(riid, ppv); }
 ULONG CTextLines::AddRef() { return m_pControlling->AddRef(); }
 ULONG CTextLines::Release() { return m_pControlling->Release(); }
 
+void CTextLines::ForgetPage() {
+    m_pCurrent = nullptr;
+    m_pCurrentLines = nullptr;
+    m_worked = PrintedLines();
+    m_nTextLine = -1;
+}
+
+const CTextLines::LineText& CTextLines::TextOf(LONG index) {
+    if (index == m_nTextLine) return m_text;
+    m_nTextLine = -1;  // until it is whole
+    const PrintedLine& line = m_pCurrentLines->Lines()[static_cast<size_t>(index)];
+    m_text.text.clear();
+    m_text.starts.clear();
+    m_text.starts.reserve(line.charCount + 1);
+    for (uint32_t i = 0; i < line.charCount; ++i) {
+        const PrintedChar& c = m_pCurrentLines->Chars()[line.firstChar + i];
+        m_text.starts.push_back(static_cast<LONG>(m_text.text.size()));
+        m_text.text += NarrowToWide(std::string_view(m_pCurrentLines->Text()).substr(c.textStart, c.textLength));
+    }
+    m_text.starts.push_back(static_cast<LONG>(m_text.text.size()));
+    m_nTextLine = index;
+    return m_text;
+}
+
 const PrintedLines* CTextLines::LinesOf(const ITextBlock* block) {
     const CTextBlock* found = m_blocks.FindText(block);
     if (!found) return nullptr;
-    if (found->m_arrParts.IsEmpty()) return &found->Lines();
-    auto [entry, added] = m_composites.try_emplace(found);
-    if (added) found->AppendPrintedLines(entry->second);
-    return &entry->second;
+    if (found == m_pCurrent) return m_pCurrentLines;
+    ForgetPage();
+    const PrintedLines* lines = found->StoredLines();
+    if (!lines) {
+        found->AppendPrintedLines(m_worked);
+        lines = &m_worked;
+    }
+    m_pCurrent = found;
+    m_pCurrentLines = lines;
+    return lines;
 }
 
 const PrintedLine* CTextLines::LineOf(const ITextBlock* block, LONG line, HRESULT* hr) {
@@ -73,7 +81,7 @@ HRESULT CTextLines::GetLine(ITextBlock* pBlock, LONG nLine, KESTRUM_TEXT_LINE* p
             HRESULT hr = S_OK;
             const PrintedLine* line = LineOf(pBlock, nLine, &hr);
             if (!line) return hr;
-            const LineText text = TextOf(*LinesOf(pBlock), *line);
+            const LineText& text = TextOf(nLine);
             if (pText) {
                 BSTR made = SysAllocStringLen(text.text.data(), static_cast<UINT>(text.text.size()));
                 if (!made) return E_OUTOFMEMORY;
@@ -97,8 +105,8 @@ HRESULT CTextLines::GetLineChars(ITextBlock* pBlock, LONG nLine, LONG nMax, KEST
             HRESULT hr = S_OK;
             const PrintedLine* line = LineOf(pBlock, nLine, &hr);
             if (!line) return hr;
-            const PrintedLines& lines = *LinesOf(pBlock);
-            const LineText text = TextOf(lines, *line);
+            const PrintedLines& lines = *m_pCurrentLines;
+            const LineText& text = TextOf(nLine);
             const LONG count = std::min(nMax, static_cast<LONG>(line->charCount));
             for (LONG i = 0; i < count; ++i) {
                 pChars[i].rcChar = lines.Chars()[line->firstChar + static_cast<uint32_t>(i)].box;

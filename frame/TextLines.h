@@ -6,7 +6,8 @@
 
 #include "model/PrintedLines.h"
 
-#include <unordered_map>
+#include <string>
+#include <vector>
 
 namespace kestrum {
 
@@ -29,18 +30,34 @@ public:
     HRESULT GetLineChars(ITextBlock* pBlock, LONG nLine, LONG nMax, KESTRUM_TEXT_CHAR* pChars, LONG* pCount) override;
 
     // The page's blocks are gone or about to go.
-    void ForgetPage() { m_composites.clear(); }
+    void ForgetPage();
 
 private:
+    // The UTF-16 text of a line's characters, and where each character's text starts in it.
+    struct LineText {
+        std::u16string text;
+        std::vector<LONG> starts;  // one per character, and the end
+    };
+
     // The block's lines; null when the pointer is no text block of the loaded page.
     const PrintedLines* LinesOf(const ITextBlock* block);
     // Line `line` of the block, or null (with the result code in *hr) when there is none.
     const PrintedLine* LineOf(const ITextBlock* block, LONG line, HRESULT* hr);
+    // The text of line `line` of the current block, which LineOf found: a host asks for
+    // a line and then for its characters, and both need it.
+    const LineText& TextOf(LONG line);
 
     IUnknown* m_pControlling;
     const CPageBlocks& m_blocks;
-    // A composite's lines are its parts', gathered when first asked for.
-    std::unordered_map<const CTextBlock*, PrintedLines> m_composites;
+    // The block last asked for and its lines: a host reads a block's lines one after
+    // another, and a page's lines held at once would cost as much as its characters.
+    // A block's stored lines are used in place; others (a composite's, gathered from its
+    // parts, or a reader's worked out from its characters) are held in m_worked.
+    const CTextBlock* m_pCurrent = nullptr;
+    const PrintedLines* m_pCurrentLines = nullptr;
+    PrintedLines m_worked;
+    LONG m_nTextLine = -1;  // the line of the current block m_text holds, -1 for none
+    LineText m_text;
 };
 
 }  // namespace kestrum

@@ -42,7 +42,7 @@ private:
 };
 
 void Position(XmlWriter& xml, const SpaceBox& box) {
-    xml.Attr("HPOS", box.left).Attr("VPOS", box.top).Attr("WIDTH", box.Width()).Attr("HEIGHT", box.Height());
+    xml.Attrs({{"HPOS", box.left}, {"VPOS", box.top}, {"WIDTH", box.Width()}, {"HEIGHT", box.Height()}});
 }
 
 // A String of a printed line: one character of Chinese text, where each character is
@@ -104,13 +104,13 @@ void WriteLines(XmlWriter& xml, const PageRegion& region, const std::vector<Line
     }
 }
 
-void WriteTextBlock(XmlWriter& xml, const PageRegion& region, const SpaceBox& box, const std::string& style,
-                    const PageSpace& space) {
+void WriteTextBlock(XmlWriter& xml, const PageDoc& doc, const PageRegion& region, const SpaceBox& box,
+                    const std::string& style, const PageSpace& space) {
     xml.Open("TextBlock").Attr("ID", region.id);
     Position(xml, box);
     xml.Attr("STYLEREFS", style);
-    if (region.text->lines) {
-        WriteLines(xml, region, *region.text->lines, space);
+    if (const std::vector<LineDoc>* lines = LinesOf(doc, *region.text)) {
+        WriteLines(xml, region, *lines, space);
         xml.Close();
         return;
     }
@@ -184,7 +184,7 @@ std::string AltoXml(const PageDoc& doc, const PageSpace& space, const std::map<s
     for (const PageRegion& region : regions.regions) {
         SpaceBox box = BoxOf(OutlineOf(region, space));
         if (region.text) {
-            WriteTextBlock(xml, region, box, styles.IdOf(*region.text, space), space);
+            WriteTextBlock(xml, doc, region, box, styles.IdOf(*region.text, space), space);
         } else {
             xml.Open("Illustration").Attr("ID", region.id);
             Position(xml, box);

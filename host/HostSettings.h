@@ -17,9 +17,12 @@ struct PageOptions {
     // front ends draw S2 pages that have no preview, and read a PostScript page's articles
     // so that all its outputs list the same ones.
     ULONG kestrumOptions = KESTRUM_OPTION_S2_PROOF | KESTRUM_OPTION_PS_ARTICLES;
-    // Whether the page document holds each text block's printed lines: ALTO and PAGE
-    // write them; JSON and the page image do without.
+    // Whether the page document holds each text block's printed lines: the exports and
+    // the view write them; the page image does without.
     bool printedLines = true;
+    // Whether it holds the HTML of the blocks, pictures and articles: JSON writes it,
+    // the other outputs do without (it is as long again as the page's text).
+    bool html = true;
 };
 
 // The options with the page's own folder searched for its pictures first (ImageFoldersBeside).

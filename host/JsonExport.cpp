@@ -55,7 +55,7 @@ void WriteLine(JsonWriter& json, const LineDoc& line) {
     json.EndObject();
 }
 
-void WriteTextBlock(JsonWriter& json, const TextBlockDoc& block) {
+void WriteTextBlock(JsonWriter& json, const PageDoc& doc, const TextBlockDoc& block) {
     json.BeginObject();
     json.Key("id").Integer(block.id);
     json.Key("article");
@@ -74,24 +74,24 @@ void WriteTextBlock(JsonWriter& json, const TextBlockDoc& block) {
     json.Key("region");
     WriteRegion(json, block.region);
     json.Key("parts").BeginArray();
-    for (const TextBlockDoc& part : block.parts) WriteTextBlock(json, part);
+    for (const TextBlockDoc& part : block.parts) WriteTextBlock(json, doc, part);
     json.EndArray();
-    if (block.lines) {
+    if (const std::vector<LineDoc>* lines = LinesOf(doc, block)) {
         json.Key("lines").BeginArray();
-        for (const LineDoc& line : *block.lines) WriteLine(json, line);
+        for (const LineDoc& line : *lines) WriteLine(json, line);
         json.EndArray();
     }
     json.EndObject();
 }
 
-void WriteOptionalBlock(JsonWriter& json, const TextBlockDoc* block) {
+void WriteOptionalBlock(JsonWriter& json, const PageDoc& doc, const TextBlockDoc* block) {
     if (block)
-        WriteTextBlock(json, *block);
+        WriteTextBlock(json, doc, *block);
     else
         json.Null();
 }
 
-void WritePicture(JsonWriter& json, const PictureDoc& picture) {
+void WritePicture(JsonWriter& json, const PageDoc& doc, const PictureDoc& picture) {
     json.BeginObject();
     json.Key("article");
     IntegerOrNull(json, picture.article);
@@ -110,11 +110,11 @@ void WritePicture(JsonWriter& json, const PictureDoc& picture) {
     json.Key("html");
     StringOrNull(json, picture.html);
     json.Key("caption");
-    WriteOptionalBlock(json, picture.caption.empty() ? nullptr : &picture.caption.front());
+    WriteOptionalBlock(json, doc, picture.caption.empty() ? nullptr : &picture.caption.front());
     json.EndObject();
 }
 
-void WriteArticle(JsonWriter& json, const ArticleDoc& article) {
+void WriteArticle(JsonWriter& json, const PageDoc& doc, const ArticleDoc& article) {
     json.BeginObject();
     json.Key("id").Integer(article.id);
     json.Key("html");
@@ -125,10 +125,10 @@ void WriteArticle(JsonWriter& json, const ArticleDoc& article) {
                                                                                 {"body", &article.body}};
     for (const auto& [key, block] : roles) {
         json.Key(key);
-        WriteOptionalBlock(json, *block ? &**block : nullptr);
+        WriteOptionalBlock(json, doc, *block ? &**block : nullptr);
     }
     json.Key("pictures").BeginArray();
-    for (const PictureDoc& picture : article.pictures) WritePicture(json, picture);
+    for (const PictureDoc& picture : article.pictures) WritePicture(json, doc, picture);
     json.EndArray();
     json.EndObject();
 }
@@ -163,16 +163,16 @@ std::string PageJson(const PageDoc& doc, const ExportSink& sink) {
     WritePage(json, doc.page);
     json.Key("textBlocks").BeginArray();
     for (const TextBlockDoc& block : doc.textBlocks) {
-        WriteTextBlock(json, block);
+        WriteTextBlock(json, doc, block);
         Spill(out, sink);
     }
     json.EndArray();
     json.Key("pictures").BeginArray();
-    for (const PictureDoc& picture : doc.pictures) WritePicture(json, picture);
+    for (const PictureDoc& picture : doc.pictures) WritePicture(json, doc, picture);
     json.EndArray();
     json.Key("articles").BeginArray();
     for (const ArticleDoc& article : doc.articles) {
-        WriteArticle(json, article);
+        WriteArticle(json, doc, article);
         Spill(out, sink);
     }
     json.EndArray();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,7 +46,11 @@ struct TextBlockDoc {
     std::optional<std::string> html;
     std::vector<DocPoint> region;
     std::vector<TextBlockDoc> parts;
-    std::optional<std::vector<LineDoc>> lines;  // none without the extension
+    // The printed lines, read through LinesOf: a document made by hand holds them here;
+    // one read from a page names them by `linesKey` in its line source, which reads them
+    // when an export comes to the block. None without the extension.
+    std::optional<std::vector<LineDoc>> lines;
+    std::optional<uint32_t> linesKey;
 };
 
 struct PictureDoc {
@@ -75,6 +80,17 @@ struct PageInfoDoc {
     double meanTextSize = 0;
 };
 
+// Reads a text block's printed lines when an export comes to that block: a dense page's
+// characters and their boxes take more memory than the rest of its document, and an
+// export needs one block's at a time.
+class LineSource {
+public:
+    virtual ~LineSource() = default;
+    // The lines of the block `key` names; none where the component gives none. They
+    // stay valid until the next call.
+    virtual const std::optional<std::vector<LineDoc>>& Read(uint32_t key) = 0;
+};
+
 struct PageDoc {
     std::string file;    // the page's path as text (EscapedName)
     std::string format;  // "ps", "s2", or empty for another extension
@@ -82,4 +98,14 @@ struct PageDoc {
     std::vector<TextBlockDoc> textBlocks;
     std::vector<PictureDoc> pictures;
     std::vector<ArticleDoc> articles;
+    std::shared_ptr<LineSource> lineSource;  // null for a document made by hand
 };
+
+// The block's printed lines, or null without them; valid until the next call for
+// another block of the same document.
+inline const std::vector<LineDoc>* LinesOf(const PageDoc& doc, const TextBlockDoc& block) {
+    if (block.lines) return &*block.lines;
+    if (!block.linesKey || !doc.lineSource) return nullptr;
+    const std::optional<std::vector<LineDoc>>& read = doc.lineSource->Read(*block.linesKey);
+    return read ? &*read : nullptr;
+}

@@ -94,6 +94,8 @@ std::string ExportSuffix(const std::string& format) {
 
 bool ExportWritesLines(const std::string& format) { return format == "page" || format == "alto" || format == "json"; }
 
+bool ExportWritesHtml(const std::string& format) { return format == "json"; }
+
 bool WritePageExport(PageSession& session, const ExportTargets& targets, std::string& error) {
     const PageOptions& options = session.Options();
     std::vector<CommandInput> inputs = PageInputs(options);
@@ -124,9 +126,6 @@ bool WritePageExport(PageSession& session, const ExportTargets& targets, std::st
         }
         if (!WriteOutputFile(copy.to, bytes, error)) return false;
     }
-    // The document is all that is left to write: the component's page goes first, so
-    // that it is not held beside the output being made.
-    session.ReleasePage();
     const bool written = WriteOutputPieces(
         targets.out,
         [&](const WritePiece& write) {

@@ -16,6 +16,8 @@ std::string ExportSuffix(const std::string& format);
 
 // Whether a format writes the printed lines of the text (PageOptions::printedLines).
 bool ExportWritesLines(const std::string& format);
+// Whether a format writes the HTML of the blocks, pictures and articles (PageOptions::html).
+bool ExportWritesHtml(const std::string& format);
 
 struct ExportTargets {
     std::string format = "json";
@@ -30,8 +32,7 @@ struct ExportTargets {
 // of embedded documents (temporary files, gone when the page is closed) gets a copy of
 // each beside it, OUT without ".json" and with ".picture-N.jpg" (N counting the page's
 // pictures from 1), and names the copy by its file name; JSON on stdout names the
-// temporary preview. The component's page is closed once the copies are made (the
-// session's document stays). False, with a one-line reason, when something could not be written.
+// temporary preview. False, with a one-line reason, when something could not be written.
 bool WritePageExport(PageSession& session, const ExportTargets& targets, std::string& error);
 
 // Removes the export `out` and the preview copies beside it: a page that failed keeps

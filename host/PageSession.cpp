@@ -96,7 +96,7 @@ std::unique_ptr<PageSession> PageSession::Open(const PageOptions& options, std::
                                         : "cannot read the page of " + options.file;
         return nullptr;
     }
-    session->doc_ = ReadPageDoc(*adaptor, options.file, options.printedLines);
+    session->doc_ = ReadPageDoc(*adaptor, options);
     // Every export works out pixels from the page's size.
     if (const auto& page = session->doc_.page; page && !(std::isfinite(page->width) && std::isfinite(page->height))) {
         error = "cannot read the page of " + options.file + ": its size is not a number";

@@ -26,14 +26,10 @@ public:
     PageSession(const PageSession&) = delete;
     PageSession& operator=(const PageSession&) = delete;
 
+    // The document's printed lines are read from the loaded page as an export comes to
+    // each block, so the session outlives the exports written from it.
     const PageDoc& Doc() const { return doc_; }
     const PageOptions& Options() const { return options_; }
-
-    // Closes the page in the component once its document is read, so that a command
-    // that needs the document alone does not hold the component's page beside what
-    // it writes. The page image calls fail after it, and the previews the component
-    // drew of embedded documents are gone.
-    void ReleasePage();
 
     // The page image as a JPEG file written into `jpegPath`, a file of the caller's own
     // (an output's temporary file): the host's preview, or the proof the component
@@ -46,6 +42,8 @@ public:
 
 private:
     PageSession(IDataAdaptor* adaptor, std::unique_ptr<HostSettings> settings, const PageOptions& options);
+    // Closes the page in the component.
+    void ReleasePage();
     // Why the page image could not be had.
     std::string DrawFailure() const;
 

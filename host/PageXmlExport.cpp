@@ -86,7 +86,7 @@ void WriteLines(XmlWriter& xml, const PageRegion& region, const std::vector<Line
     }
 }
 
-void WriteRegion(XmlWriter& xml, const PageRegion& region, const std::vector<SpacePoint>& outline,
+void WriteRegion(XmlWriter& xml, const PageDoc& doc, const PageRegion& region, const std::vector<SpacePoint>& outline,
                  const PageSpace& space) {
     if (region.picture) {
         xml.Open("ImageRegion").Attr("id", region.id);
@@ -100,7 +100,7 @@ void WriteRegion(XmlWriter& xml, const PageRegion& region, const std::vector<Spa
     if (direction.reading) xml.Attr("readingDirection", direction.reading);
     if (direction.lineOrder) xml.Attr("textLineOrder", direction.lineOrder);
     xml.Open("Coords").Attr("points", PointsText(outline)).Close();
-    if (block.lines) WriteLines(xml, region, *block.lines, space);
+    if (const std::vector<LineDoc>* lines = LinesOf(doc, block)) WriteLines(xml, region, *lines, space);
     xml.Open("TextEquiv").Element("Unicode", block.text.value_or("")).Close();
     xml.Open("TextStyle");
     if (block.fontName && !block.fontName->empty()) xml.Attr("fontFamily", *block.fontName);
@@ -132,7 +132,7 @@ std::string PageXml(const PageDoc& doc, const PageSpace& space, const ExportSink
     for (const PageRegion& region : regions.regions) {
         std::vector<SpacePoint> outline = OutlineOf(region, space);
         // PAGE needs an outline for every region; the component gives one for every block.
-        if (!outline.empty()) WriteRegion(xml, region, outline, space);
+        if (!outline.empty()) WriteRegion(xml, doc, region, outline, space);
         Spill(out, sink);
     }
     xml.Close().Close();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 namespace {
 
@@ -25,12 +26,6 @@ std::optional<int32_t> ArticleOf(IBlockArticles* numbers, HRESULT (IBlockArticle
     if (!numbers || FAILED((numbers->*get)(block, &article))) return std::nullopt;
     return article;
 }
-
-// The extensions of our own the component offers; null where it lacks one.
-struct Extensions {
-    IBlockArticles* numbers = nullptr;
-    ITextLines* lines = nullptr;
-};
 
 // Where each UTF-16 position of `wide` falls in its UTF-8 form, as Utf16ToUtf8 writes
 // it: one entry per position and one for the end; the second half of a surrogate pair
@@ -54,10 +49,10 @@ std::vector<uint32_t> Utf8Offsets(std::u16string_view wide) {
     return at;
 }
 
-// The block's printed lines where the component offers the extension.
-std::optional<std::vector<LineDoc>> LinesOf(ITextLines* lines, ITextBlock* block) {
+// The block's printed lines, none where the component does not give them whole.
+std::optional<std::vector<LineDoc>> ReadLines(ITextLines* lines, ITextBlock* block) {
     LONG count = 0;
-    if (!lines || FAILED(lines->GetLineCount(block, &count))) return std::nullopt;
+    if (FAILED(lines->GetLineCount(block, &count))) return std::nullopt;
     std::vector<LineDoc> out;
     out.reserve(static_cast<size_t>(std::max<LONG>(count, 0)));
     std::vector<KESTRUM_TEXT_CHAR> chars;
@@ -101,11 +96,58 @@ std::optional<std::vector<LineDoc>> LinesOf(ITextLines* lines, ITextBlock* block
     return out;
 }
 
-TextBlockDoc ReadTextBlock(ITextBlock* block, const Extensions& ext) {
+// The lines of the page's text blocks, read from the component when asked for. It
+// holds the extension (and so the adaptor) and the blocks' addresses, which stay the
+// component's as long as the page is loaded; once the page is closed the component
+// knows the addresses no more and every block reads as having no lines.
+class ComponentLines final : public LineSource {
+public:
+    // An older component lacks the extension and answers E_NOINTERFACE.
+    explicit ComponentLines(IDataAdaptor& adaptor) { adaptor.QueryInterface(IID_ITextLines, lines_.Out()); }
+
+    bool Offered() const { return lines_.Get() != nullptr; }
+
+    uint32_t Add(ITextBlock* block) {
+        blocks_.push_back(block);
+        return static_cast<uint32_t>(blocks_.size() - 1);
+    }
+
+    const std::optional<std::vector<LineDoc>>& Read(uint32_t key) override {
+        if (key != readKey_) {
+            read_.reset();
+            readKey_ = key;
+            if (key < blocks_.size()) read_ = ReadLines(lines_.Get(), blocks_[key]);
+        }
+        return read_;
+    }
+
+private:
+    static constexpr uint32_t kNothingRead = UINT32_MAX;
+
+    OwnedUnknown<ITextLines> lines_;
+    std::vector<ITextBlock*> blocks_;
+    uint32_t readKey_ = kNothingRead;
+    std::optional<std::vector<LineDoc>> read_;
+};
+
+// What the host reads beside the plain values: the extensions of our own the component
+// offers (null where it lacks one), and whether the HTML.
+struct Reading {
+    IBlockArticles* numbers = nullptr;
+    ComponentLines* lines = nullptr;
+    bool html = true;
+};
+
+std::optional<std::string> HtmlOf(const Reading& ext, auto* item) {
+    if (!ext.html) return std::nullopt;
+    return StringOf([&](BSTR* out) { return item->GetHtml(out); });
+}
+
+TextBlockDoc ReadTextBlock(ITextBlock* block, const Reading& ext) {
     TextBlockDoc doc;
     doc.id = block->GetID();
     doc.article = ArticleOf(ext.numbers, &IBlockArticles::GetTextBlockArticle, block);
-    doc.lines = LinesOf(ext.lines, block);
+    if (ext.lines) doc.linesKey = ext.lines->Add(block);
     doc.kind = block->GetKind();
     doc.level = block->GetLevel();
     doc.layout = block->GetLayout();
@@ -113,7 +155,7 @@ TextBlockDoc ReadTextBlock(ITextBlock* block, const Extensions& ext) {
     doc.fontSize = block->GetFontSize();
     doc.textLength = block->GetTextLength();
     doc.text = StringOf([&](BSTR* out) { return block->GetText(out); });
-    doc.html = StringOf([&](BSTR* out) { return block->GetHtml(out); });
+    doc.html = HtmlOf(ext, block);
     IRegn* region = nullptr;
     HRESULT found = block->GetRegion(0, &region);
     doc.region = RegionOf(found, region);
@@ -125,7 +167,7 @@ TextBlockDoc ReadTextBlock(ITextBlock* block, const Extensions& ext) {
 }
 
 // The first text block of one part of an article (or a picture's caption).
-std::optional<TextBlockDoc> ReadFirstTextBlock(IBlock* owner, ULONG part, const Extensions& ext) {
+std::optional<TextBlockDoc> ReadFirstTextBlock(IBlock* owner, ULONG part, const Reading& ext) {
     OwnedList list;
     if (FAILED(owner->GetTextBlocks(list.Out(), part))) return std::nullopt;
     std::vector<ITextBlock*> items = list.Items<ITextBlock>();
@@ -133,7 +175,7 @@ std::optional<TextBlockDoc> ReadFirstTextBlock(IBlock* owner, ULONG part, const 
     return ReadTextBlock(items.front(), ext);
 }
 
-PictureDoc ReadPicture(IPicBlock* picture, const Extensions& ext) {
+PictureDoc ReadPicture(IPicBlock* picture, const Reading& ext) {
     PictureDoc doc;
     doc.article = ArticleOf(ext.numbers, &IBlockArticles::GetPicBlockArticle, picture);
     doc.name = StringOf([&](BSTR* out) { return picture->GetName(out); });
@@ -150,15 +192,15 @@ PictureDoc ReadPicture(IPicBlock* picture, const Extensions& ext) {
     doc.imageWidth = picture->GetImageWidth();
     doc.imageHeight = picture->GetImageHeight();
     doc.imageBpp = picture->GetImageBpp();
-    doc.html = StringOf([&](BSTR* out) { return picture->GetHtml(out); });
+    doc.html = HtmlOf(ext, picture);
     if (auto caption = ReadFirstTextBlock(picture, 0, ext)) doc.caption.push_back(std::move(*caption));
     return doc;
 }
 
-ArticleDoc ReadArticle(IArticle* article, const Extensions& ext) {
+ArticleDoc ReadArticle(IArticle* article, const Reading& ext) {
     ArticleDoc doc;
     doc.id = article->GetID();
-    doc.html = StringOf([&](BSTR* out) { return article->GetHtml(out); });
+    doc.html = HtmlOf(ext, article);
     doc.leadTitle = ReadFirstTextBlock(article, KESTRUM_PART_LEAD_TITLE, ext);
     doc.mainTitle = ReadFirstTextBlock(article, KESTRUM_PART_MAIN_TITLE, ext);
     doc.subTitle = ReadFirstTextBlock(article, KESTRUM_PART_SUB_TITLE, ext);
@@ -205,7 +247,8 @@ std::string PageFormatOf(const std::string& file) {
     return ext == "ps" || ext == "s2" ? ext : std::string();
 }
 
-PageDoc ReadPageDoc(IDataAdaptor& adaptor, const std::string& file, bool withLines) {
+PageDoc ReadPageDoc(IDataAdaptor& adaptor, const PageOptions& options) {
+    const std::string& file = options.file;
     PageDoc doc;
     doc.file = EscapedName(file);
     doc.format = PageFormatOf(file);
@@ -214,9 +257,10 @@ PageDoc ReadPageDoc(IDataAdaptor& adaptor, const std::string& file, bool withLin
     // An older component lacks the extensions and answers E_NOINTERFACE.
     OwnedUnknown<IBlockArticles> numbers;
     adaptor.QueryInterface(IID_IBlockArticles, numbers.Out());
-    OwnedUnknown<ITextLines> lines;
-    if (withLines) adaptor.QueryInterface(IID_ITextLines, lines.Out());
-    const Extensions n{numbers.Get(), lines.Get()};
+    std::shared_ptr<ComponentLines> source;
+    if (options.printedLines) source = std::make_shared<ComponentLines>(adaptor);
+    if (source && !source->Offered()) source.reset();
+    const Reading n{numbers.Get(), source.get(), options.html};
     OwnedList texts, pictures, articles;
     ReadList<ITextBlock>(
         adaptor.GetTextList(nullptr, 0, texts.Out()), texts,
@@ -227,5 +271,6 @@ PageDoc ReadPageDoc(IDataAdaptor& adaptor, const std::string& file, bool withLin
     ReadList<IArticle>(
         adaptor.GetArticleList(0, articles.Out()), articles,
         [&n](IArticle* article) { return ReadArticle(article, n); }, doc.articles);
+    doc.lineSource = std::move(source);
     return doc;
 }

@@ -50,11 +50,12 @@ std::string BoxText(const SpaceBox& box) {
 
 // The printed lines of the text regions, faint, each naming its region and holding its
 // text for hovering; nothing where the page was read without lines.
-void WriteLines(std::string& out, const PageRegions& regions, const PageSpace& space) {
+void WriteLines(std::string& out, const PageDoc& doc, const PageRegions& regions, const PageSpace& space) {
     std::string lines;
     for (const PageRegion& region : regions.regions) {
-        if (!region.text || !region.text->lines) continue;
-        for (const LineDoc& line : *region.text->lines) {
+        const std::vector<LineDoc>* read = region.text ? LinesOf(doc, *region.text) : nullptr;
+        if (!read) continue;
+        for (const LineDoc& line : *read) {
             const SpaceBox box = BoxIn(line.rect, space);
             lines += "<rect class=\"line\" data-for=\"" + region.id + "\" x=\"" + std::to_string(box.left) + "\" y=\"" +
                      std::to_string(box.top) + "\" width=\"" + std::to_string(box.Width()) + "\" height=\"" +
@@ -67,7 +68,7 @@ void WriteLines(std::string& out, const PageRegions& regions, const PageSpace& s
 // The regions, the article outlines over them, and the reading-order numbers on top,
 // counted once across the page: article by article, block by block. The script puts
 // each number where it covers no text.
-void WriteOverlay(std::string& out, const PageRegions& regions, const PageSpace& space) {
+void WriteOverlay(std::string& out, const PageDoc& doc, const PageRegions& regions, const PageSpace& space) {
     std::string outlines, numbers;
     int number = 0;
     out += "<g id=\"regions\">\n";
@@ -96,7 +97,7 @@ void WriteOverlay(std::string& out, const PageRegions& regions, const PageSpace&
                         "\" height=\"" + std::to_string(all.Height() + 12) + "\"/>\n";
     }
     out += "</g>\n";
-    WriteLines(out, regions, space);
+    WriteLines(out, doc, regions, space);
     out += "<g id=\"outlines\">\n" + outlines + "</g>\n<g id=\"orders\">\n" + numbers + "</g>\n";
 }
 
@@ -132,7 +133,7 @@ std::string PageViewHtml(const PageDoc& doc, const std::string& pageImage, const
     if (!jpeg.empty())
         out += "<image x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" href=\"data:image/jpeg;base64," +
                Base64(jpeg) + "\"/>\n";
-    WriteOverlay(out, regions, space);
+    WriteOverlay(out, doc, regions, space);
     out += "</svg>\n</main>\n<aside>\n<h2>" + Escaped(title) + "</h2>\n<p>" + Escaped(doc.file) + "<br>" +
            (jpeg.empty() ? "No page image: the regions are drawn on a blank page. " : "") +
            "Coordinates: " + Escaped(space.coordinates) + "." + "</p>\n" + kZoomControls + kLegend +

@@ -9,9 +9,10 @@
 // A worker's own share (the program, its libraries and fonts, a small proof) ...
 constexpr uint64_t kWorkerBaseBytes = uint64_t{64} << 20;
 // ... and what reading a page takes beyond it, per byte of the page file: the peak of
-// `kestrum dump` on a dense page is about 15 times the page's size for JSON (11 times on a
-// 92 MB page) and 54 times for ALTO and PAGE, which hold every character's box.
-constexpr uint64_t kWorkerBytesPerPageByte = 60;
+// `kestrum dump` on a dense page is about 7 times the page's size, the process included
+// (59 MB for the 8.5 MB page's ALTO, 633 MB for a 97 MB page's JSON), since the printed
+// lines are read a block at a time; the rest is headroom for denser pages.
+constexpr uint64_t kWorkerBytesPerPageByte = 10;
 
 uint64_t WorkerMemory(uint64_t pageBytes);
 

@@ -1,9 +1,21 @@
 #include "Xml.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+
+namespace {
+
+// Whether a byte of UTF-8 is written as it is, which holds for nearly every byte of a page.
+bool IsPlain(unsigned char c) { return c >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"' && c != 0xEF; }
+
+bool IsAllPlain(std::string_view utf8) {
+    return std::all_of(utf8.begin(), utf8.end(), [](char c) { return IsPlain(static_cast<unsigned char>(c)); });
+}
+
+}  // namespace
 
 XmlWriter::XmlWriter(std::string& out) : out_(out) { out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"; }
 
@@ -22,6 +34,11 @@ XmlWriter& XmlWriter::Open(std::string_view name) {
 }
 
 XmlWriter& XmlWriter::Attr(std::string_view name, std::string_view value) {
+    // Nearly every value is written as it is, in one piece with its name.
+    if (IsAllPlain(value)) {
+        AppendAttr(name, value);
+        return *this;
+    }
     out_ += ' ';
     out_ += name;
     out_ += "=\"";
@@ -30,15 +47,48 @@ XmlWriter& XmlWriter::Attr(std::string_view name, std::string_view value) {
     return *this;
 }
 
-XmlWriter& XmlWriter::Attr(std::string_view name, int64_t value) {
-    char text[24];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    out_ += ' ';
-    out_ += name;
-    out_ += "=\"";
-    out_.append(text, end);
-    out_ += '"';
+XmlWriter& XmlWriter::Attr(std::string_view name, int64_t value) { return Attrs({{name, value}}); }
+
+XmlWriter& XmlWriter::Attrs(std::initializer_list<std::pair<std::string_view, int64_t>> numbers) {
+    // Made on the stack and appended in one piece: an export writes millions.
+    constexpr size_t kDigits = 20, kMarks = 4;  // an int64_t's most characters; ` ="` and `"`
+    char text[256];
+    char* o = text;
+    for (const auto& [name, value] : numbers) {
+        char digits[kDigits];
+        const std::string_view number(digits,
+                                      static_cast<size_t>(std::to_chars(digits, digits + kDigits, value).ptr - digits));
+        const size_t size = name.size() + number.size() + kMarks;
+        if (static_cast<size_t>(text + sizeof text - o) < size) {
+            out_.append(text, o);
+            o = text;
+        }
+        if (size > sizeof text) {
+            AppendAttr(name, number);
+            continue;
+        }
+        *o++ = ' ';
+        o = std::copy(name.begin(), name.end(), o);
+        *o++ = '=';
+        *o++ = '"';
+        o = std::copy(number.begin(), number.end(), o);
+        *o++ = '"';
+    }
+    out_.append(text, o);
     return *this;
+}
+
+void XmlWriter::AppendAttr(std::string_view name, std::string_view value) {
+    // One growth of the output for the whole attribute: an export writes millions.
+    const size_t at = out_.size();
+    out_.resize(at + name.size() + value.size() + 4);
+    char* o = out_.data() + at;
+    *o++ = ' ';
+    o = std::copy(name.begin(), name.end(), o);
+    *o++ = '=';
+    *o++ = '"';
+    o = std::copy(value.begin(), value.end(), o);
+    *o = '"';
 }
 
 XmlWriter& XmlWriter::AttrNumber(std::string_view name, double value) {
@@ -71,13 +121,6 @@ XmlWriter& XmlWriter::Close() {
     if (open_.size() <= 3) out_ += '\n';
     return *this;
 }
-
-namespace {
-
-// Whether a byte of UTF-8 is written as it is, which holds for nearly every byte of a page.
-bool IsPlain(unsigned char c) { return c >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"' && c != 0xEF; }
-
-}  // namespace
 
 void AppendEscaped(std::string& out, std::string_view utf8, bool attribute) {
     size_t plain = 0;

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class XmlWriter {
@@ -16,6 +18,8 @@ public:
     XmlWriter& Open(std::string_view name);
     XmlWriter& Attr(std::string_view name, std::string_view value);
     XmlWriter& Attr(std::string_view name, int64_t value);
+    // Numbers written in turn, as Attr writes each.
+    XmlWriter& Attrs(std::initializer_list<std::pair<std::string_view, int64_t>> numbers);
     // Written with up to two decimals, enough for pixels and points.
     XmlWriter& AttrNumber(std::string_view name, double value);
     XmlWriter& Text(std::string_view utf8);
@@ -26,6 +30,8 @@ public:
 
 private:
     void EndStartTag();
+    // ` name="value"`, the value written as it is.
+    void AppendAttr(std::string_view name, std::string_view value);
 
     std::string& out_;
     std::vector<std::string> open_;

@@ -95,12 +95,8 @@ void CTextBlock::InitFrom(const CTextBlock& source) {
 
 void CTextBlock::UnionWith(const CTextBlock& other) { m_rect = BoundingUnion(m_rect, other.m_rect); }
 
-const PrintedLines& CTextBlock::Lines() const {
-    if (m_linesSource) {
-        m_lines = m_linesSource();
-        m_linesSource = nullptr;
-    }
-    return m_lines;
+const PrintedLines* CTextBlock::StoredLines() const {
+    return m_linesSource || !m_arrParts.IsEmpty() ? nullptr : &m_lines;
 }
 
 void CTextBlock::SetLines(PrintedLines lines) {
@@ -114,12 +110,16 @@ void CTextBlock::SetLinesSource(std::function<PrintedLines()> source) {
 }
 
 void CTextBlock::AppendPrintedLines(PrintedLines& into) const {
-    if (m_arrParts.IsEmpty()) {
-        into.Append(Lines());
-        return;
+    if (!m_arrParts.IsEmpty()) {
+        for (const CTextBlock* part : m_arrParts)
+            if (part) part->AppendPrintedLines(into);
+    } else if (!m_linesSource) {
+        into.Append(m_lines);
+    } else if (into.Empty()) {
+        into = m_linesSource();
+    } else {
+        into.Append(m_linesSource());
     }
-    for (const CTextBlock* part : m_arrParts)
-        if (part) part->AppendPrintedLines(into);
 }
 
 }  // namespace kestrum

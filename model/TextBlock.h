@@ -64,12 +64,13 @@ public:
     // Grows m_rect to hold `other`'s rectangle (plain min/max, empty ones included).
     void UnionWith(const CTextBlock& other);
     // Adds the block's printed lines to `into`: a composite's are its parts', part after
-    // part, as its text takes them.
+    // part, as its text takes them; a block whose reader hands a way to work them out
+    // has them worked out again on every call.
     void AppendPrintedLines(PrintedLines& into) const;
-    // The characters' boxes in printed lines (empty on a composite). A reader that keeps
-    // its characters for the page's life hands a way to work them out instead, and they
-    // are worked out when first asked for: a host that never asks pays nothing for them.
-    const PrintedLines& Lines() const;
+    // The lines the block holds, or null where they are worked out when asked for (a
+    // composite, or a reader that keeps its characters for the page's life: a dense
+    // page's lines would take as much again, and a host reads them a block at a time).
+    const PrintedLines* StoredLines() const;
     void SetLines(PrintedLines lines);
     void SetLinesSource(std::function<PrintedLines()> source);
 
@@ -88,8 +89,8 @@ public:
     std::string m_strHtml;             // HTML fragment (empty from the S2 reader)
 
 private:
-    mutable PrintedLines m_lines;                         // see Lines()
-    mutable std::function<PrintedLines()> m_linesSource;  // works m_lines out; empty once done
+    PrintedLines m_lines;                         // see StoredLines()
+    std::function<PrintedLines()> m_linesSource;  // works the lines out; empty where they are stored
 };
 
 }  // namespace kestrum

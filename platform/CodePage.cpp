@@ -128,18 +128,50 @@ public:
             out.assign(narrow.begin(), narrow.end());
             return out;
         }
-        if (narrow.size() != kPairBytes) return Convert(narrow);
-        // The printed lines ask for their characters one at a time, a million on a dense
-        // page: a double-byte character converted once is remembered. Every conversion
-        // starts from the initial state, so the pair's text never depends on what came before.
-        const unsigned key = static_cast<unsigned char>(narrow[0]) << 8 | static_cast<unsigned char>(narrow[1]);
-        if (pairs_ && pairs_[key]) return std::u16string(1, pairs_[key]);
-        out = Convert(narrow);
-        if (out.size() == 1 && out[0] != 0) {
-            if (!pairs_) pairs_ = std::make_unique<char16_t[]>(kPairCount);
-            pairs_[key] = out[0];
+        if (narrow.size() == kPairBytes) {
+            const char16_t unit = PairUnit(narrow);
+            return unit ? std::u16string(1, unit) : Convert(narrow);
         }
-        return out;
+        if (asciiCompatible_ && FromPairs(narrow, out)) return out;
+        return Convert(narrow);
+    }
+
+    // The printed lines and the block texts of a dense page hold a million characters of
+    // a few thousand kinds: a two-byte character is converted once and remembered, and
+    // text of nothing else is put together from what is remembered. Every conversion
+    // starts from the initial state, so the pair's text never depends on what came before.
+
+    // The one UTF-16 unit of a two-byte text, or 0 when it gives none or more.
+    char16_t PairUnit(std::string_view pair) {
+        const unsigned key = static_cast<unsigned char>(pair[0]) << 8 | static_cast<unsigned char>(pair[1]);
+        if (pairs_ && pairs_[key]) return pairs_[key];
+        const std::u16string wide = Convert(pair);
+        if (wide.size() != 1 || wide[0] == 0) return 0;
+        if (!pairs_) pairs_ = std::make_unique<char16_t[]>(kPairCount);
+        pairs_[key] = wide[0];
+        return wide[0];
+    }
+
+    // Text of ASCII bytes and two-byte characters of one unit each, as iconv gives it;
+    // false for any other text (a stray or last high byte, a pair of two characters).
+    bool FromPairs(std::string_view narrow, std::u16string& out) {
+        out.resize(narrow.size());
+        size_t n = 0;
+        for (size_t i = 0; i < narrow.size();) {
+            const auto byte = static_cast<unsigned char>(narrow[i]);
+            if (byte < 0x80) {
+                out[n++] = byte;
+                ++i;
+                continue;
+            }
+            if (narrow.size() - i < kPairBytes) return false;
+            const char16_t unit = PairUnit(narrow.substr(i, kPairBytes));
+            if (!unit) return false;
+            out[n++] = unit;
+            i += kPairBytes;
+        }
+        out.resize(n);
+        return true;
     }
 
     std::u16string Convert(std::string_view narrow) {

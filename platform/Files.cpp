@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -185,6 +186,36 @@ bool FileContents::Open(std::string_view path) {
 void FileContents::Close() {
     data_.reset();
     size_ = 0;
+}
+
+namespace {
+
+// `count` bytes from `offset` on, fewer at the end of the file; false on a read error.
+bool ReadAt(int fd, size_t offset, size_t count, std::string& out) {
+    out.resize(count);
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(fd, out.data() + done, count - done, static_cast<off_t>(offset + done));
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    out.resize(done);
+    return true;
+}
+
+}  // namespace
+
+bool ReadFileEnds(std::string_view path, size_t headBytes, size_t tailBytes, FileEnds& out) {
+    size_t size = 0;
+    Descriptor fd(OpenRegularFile(path, size));
+    if (fd.Get() < 0 || size == 0) return false;
+    const size_t tailStart = size > tailBytes ? size - tailBytes : 0;
+    return ReadAt(fd.Get(), 0, std::min(size, headBytes), out.head) &&
+           ReadAt(fd.Get(), tailStart, size - tailStart, out.tail) && !out.head.empty();
 }
 
 bool ReadWholeFile(std::string_view path, std::string& out) {

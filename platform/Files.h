@@ -67,6 +67,15 @@ private:
     size_t size_ = 0;
 };
 
+// The first `headBytes` and the last `tailBytes` of a regular file, without reading
+// what lies between: a file shorter than either gives it whole there. False when the
+// file cannot be read or is empty.
+struct FileEnds {
+    std::string head;
+    std::string tail;
+};
+bool ReadFileEnds(std::string_view path, size_t headBytes, size_t tailBytes, FileEnds& out);
+
 // Reads a whole regular file; false when it cannot be read.
 bool ReadWholeFile(std::string_view path, std::string& out);
 bool WriteWholeFile(std::string_view path, std::string_view bytes);

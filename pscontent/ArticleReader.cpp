@@ -34,6 +34,17 @@ constexpr std::string_view kVt[] = {"0 VT", "1 VT"};  // a glyph's colour on its
 constexpr size_t kDefinedGlyphSkip = 4;
 constexpr size_t kDefinedColourSkip = 3;
 
+// Every marker an article line is tested for, show markers apart, holds one of these
+// bytes (an end marker is a translation, "... concat"): a line without any of them,
+// most lines of an article, can only be shown text.
+constexpr std::string_view kNotOnlyShownBytes = "%co";
+constexpr bool HoldsGateByte(std::string_view marker) {
+    return marker.find_first_of(kNotOnlyShownBytes) != std::string_view::npos;
+}
+static_assert(HoldsGateByte(kTitleBlock) && HoldsGateByte(kArticleHeader) && HoldsGateByte(kConcat) &&
+              HoldsGateByte(kRectFillAnywhere) && HoldsGateByte(kScale) && HoldsGateByte(kDefineBegin) &&
+              HoldsGateByte(kFindFont) && HoldsGateByte(kParagraphBreak) && HoldsGateByte(kSeparation));
+
 constexpr float kRotatedFontAngle = 90.0f;  // degrees: a font whose matrix turns it (a = 0)
 constexpr int kMaxArticleNesting = 64;      // deeper headers are read as lines of the article
 
@@ -212,6 +223,10 @@ bool PageBody::ArticleLine(ArticleState& st, std::string& line, size_t offset) {
         KESTRUM_TRACE(kDebugPs, "%zu:   article %d, %s: %.*s", offset, st.article, step, static_cast<int>(line.size()),
                       line.data());
     };
+    if (!HoldsAnyByte(line, kNotOnlyShownBytes)) {
+        if (ShowLineAt(st, line, nullptr)) took("shown text");
+        return false;
+    }
     const ByteSet bytes(line);
     auto find = [&](std::string_view marker) {
         return bytes.MayHold(marker) ? MbFind(line, marker) : std::string::npos;
@@ -258,7 +273,7 @@ bool PageBody::ArticleLine(ArticleState& st, std::string& line, size_t offset) {
     } else if ((at = find(kFindFont)) != std::string::npos) {
         took("font");
         FontLine(st, line, at);
-    } else if (ShowLineAt(st, line, bytes)) {
+    } else if (ShowLineAt(st, line, &bytes)) {
         took("shown text");
     } else if (holds(kParagraphBreak)) {
         took("paragraph break");
@@ -325,12 +340,12 @@ void PageBody::NoteFontSize(ArticleState& st) const {
     if (st.minSize == 0 || st.minSize >= size) st.minSize = size;
 }
 
-bool PageBody::ShowLineAt(ArticleState& st, std::string_view line, const ByteSet& bytes) {
+bool PageBody::ShowLineAt(ArticleState& st, std::string_view line, const ByteSet* bytes) {
+    auto mayHold = [bytes](std::string_view marker) { return !bytes || bytes->MayHold(marker); };
     for (std::string_view marker : kShowMarkers) {
-        size_t at = bytes.MayHold(marker) ? MbFind(line, marker) : std::string_view::npos;
+        size_t at = mayHold(marker) ? MbFind(line, marker) : std::string_view::npos;
         if (at == std::string_view::npos) continue;
-        const bool vertical =
-            marker == kVerticalShow || (bytes.MayHold(kVerticalShow) && MbContains(line, kVerticalShow));
+        const bool vertical = marker == kVerticalShow || (mayHold(kVerticalShow) && MbContains(line, kVerticalShow));
         ShowLine(st, line, at, vertical);
         return true;
     }

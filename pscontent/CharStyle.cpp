@@ -34,13 +34,12 @@ struct StyleKeyHash {
     }
 };
 
-constexpr size_t kChunkBits = 10;
-constexpr size_t kChunkSize = size_t{1} << kChunkBits;  // styles per chunk of the number table
-constexpr size_t kMaxChunks = 4096;                     // room for four million styles
+using style_pool::kChunkBits;
+using style_pool::kChunkSize;
+using style_pool::kMaxChunks;
 
-// Styles by key (under the lock) and by index. An index is handed out only after its
-// entry is written, and entries and chunks never move or change afterwards, so an index
-// held reads its style without the lock.
+// Styles by key (under the lock) and by index (style_pool::chunks, read without it). An
+// index is handed out only after its entry is written.
 struct StylePool {
     // The default style first, at index 0, then the paragraph marker's, at 1.
     StylePool() {
@@ -53,8 +52,11 @@ struct StylePool {
         const size_t index = count;
         const size_t chunk = index >> kChunkBits;
         if (chunk >= kMaxChunks) throw std::bad_alloc();
-        if (!chunks[chunk]) chunks[chunk] = std::make_unique<CharStyle[]>(kChunkSize);
-        chunks[chunk][index & (kChunkSize - 1)] = style;
+        if (!owned[chunk]) {
+            owned[chunk] = std::make_unique<CharStyle[]>(kChunkSize);
+            style_pool::chunks[chunk] = owned[chunk].get();
+        }
+        owned[chunk][index & (kChunkSize - 1)] = style;
         ids.emplace(StyleKey(style), static_cast<uint32_t>(index));
         ++count;
         return static_cast<uint32_t>(index);
@@ -62,7 +64,7 @@ struct StylePool {
 
     std::mutex lock;
     std::unordered_map<StyleKey, uint32_t, StyleKeyHash> ids;
-    std::array<std::unique_ptr<CharStyle[]>, kMaxChunks> chunks;
+    std::array<std::unique_ptr<CharStyle[]>, kMaxChunks> owned;
     size_t count = 0;
 };
 
@@ -70,6 +72,9 @@ StylePool& Pool() {
     static StylePool pool;
     return pool;
 }
+
+// The first chunk is set while the library loads, before any thread reads it.
+[[maybe_unused]] const StylePool& gLoadedPool = Pool();
 
 }  // namespace
 
@@ -99,9 +104,12 @@ uint32_t CharStyleId::Pooled(const CharStyle& style) {
     return lastNumber;
 }
 
-const CharStyle& CharStyleId::get() const {
-    const uint32_t index = id_ & ~kMarkerBit;
-    return Pool().chunks[index >> kChunkBits][index & (kChunkSize - 1)];
-}
+namespace style_pool {
+
+const CharStyle* chunks[kMaxChunks] = {};
+
+const CharStyle& EarlyStyle(uint32_t index) { return Pool().owned[index >> kChunkBits][index & (kChunkSize - 1)]; }
+
+}  // namespace style_pool
 
 }  // namespace kestrum

@@ -6,9 +6,25 @@
 
 #include "pscontent/FontName.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kestrum {
+
+struct CharStyle;
+
+namespace style_pool {
+inline constexpr size_t kChunkBits = 10;
+inline constexpr size_t kChunkSize = size_t{1} << kChunkBits;  // styles per chunk of the number table
+inline constexpr size_t kMaxChunks = 4096;                     // room for four million styles
+// The pool's chunks by number. A chunk is set before any number into it is handed out
+// and never moves or changes afterwards, so a number held reads its style without a
+// lock; the first chunk is set when the library is loaded.
+extern const CharStyle* chunks[kMaxChunks];
+// The style of a number into a chunk not yet set: only the default style's and the
+// paragraph marker's, asked for before the library finished loading.
+const CharStyle& EarlyStyle(uint32_t index);
+}  // namespace style_pool
 
 // GBK display name the records use by default.
 inline constexpr const char* kDefaultWordFont =
@@ -38,7 +54,14 @@ public:
     explicit CharStyleId(const CharStyle& style) : id_(Pooled(style)) {}
     static CharStyleId ParagraphMarker() { return CharStyleId(Number{kParagraphMarkerNumber}); }
 
-    const CharStyle& get() const;
+    // Read for nearly every character a page draws, so inline and without a lock.
+    const CharStyle& get() const {
+        const uint32_t index = id_ & ~kMarkerBit;
+        const CharStyle* chunk = style_pool::chunks[index >> style_pool::kChunkBits];
+        if (!chunk) [[unlikely]]
+            return style_pool::EarlyStyle(index);
+        return chunk[index & (style_pool::kChunkSize - 1)];
+    }
     bool IsParagraphMarker() const { return (id_ & kMarkerBit) != 0; }
 
     friend bool operator==(CharStyleId a, CharStyleId b) { return a.id_ == b.id_; }

@@ -54,7 +54,8 @@ private:
     void ScaleLine(ArticleState& st, std::string_view line, size_t markerPos);
     void FontLine(ArticleState& st, std::string_view line, size_t markerPos);
     void NoteFontSize(ArticleState& st) const;
-    bool ShowLineAt(ArticleState& st, std::string_view line, const ByteSet& bytes);
+    // `bytes`: the line's bytes, to spare searches; none to search for every marker.
+    bool ShowLineAt(ArticleState& st, std::string_view line, const ByteSet* bytes);
     // `vertical`: the line holds the vertical show marker somewhere.
     void ShowLine(ArticleState& st, std::string_view line, size_t markerPos, bool vertical);
     void DefineBlock(ArticleState& st, std::string_view line, size_t markerPos);

@@ -11,7 +11,6 @@
 #include "pscontent/PageBody.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace kestrum {
 
@@ -30,11 +29,7 @@ constexpr size_t kResourceStartSkip = 18;  // the marker and the line break afte
 constexpr uint16_t kFullWidthZero = 0xA3B0;
 
 // The bytes as a C string: up to the first zero byte.
-std::string_view UpToZero(const unsigned char* data, size_t size) {
-    const void* zero = std::memchr(data, 0, size);
-    size_t length = zero ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - data) : size;
-    return std::string_view(reinterpret_cast<const char*>(data), length);
-}
+std::string_view UpToZero(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
 
 }  // namespace
 
@@ -53,16 +48,15 @@ bool CPSParser::Open(const std::string& path) {
     // A reader reused without Close must not carry the earlier file's resources.
     ResetFileState();
 
-    FileContents file;
-    if (!file.Open(path)) return false;
+    // Only the creator comment and the trailer are read here; the body waits for LoadPage.
+    FileEnds ends;
+    if (!ReadFileEnds(path, kCreatorWindow, kTrailerWindow, ends)) return false;
     m_strFilePath = path;
 
-    std::string_view head = UpToZero(file.Data(), std::min(file.Size(), kCreatorWindow));
+    std::string_view head = UpToZero(ends.head);
     if (head.find(kCreatorComment) == std::string_view::npos) return false;
-
     // A page shorter than the trailer window is read as a whole.
-    size_t tailStart = file.Size() > kTrailerWindow ? file.Size() - kTrailerWindow : 0;
-    ReadDocResources(std::string(UpToZero(file.Data() + tailStart, file.Size() - tailStart)));
+    ReadDocResources(std::string(UpToZero(ends.tail)));
     return true;
 }
 

@@ -103,6 +103,12 @@ bool ByteSet::MayHold(std::string_view marker) const {
     return true;
 }
 
+bool HoldsAnyByte(std::string_view text, std::string_view bytes) {
+    for (char b : bytes)
+        if (std::memchr(text.data(), b, text.size())) return true;
+    return false;
+}
+
 double Atof(std::string_view text) {
     double value;
     if (ReadPlainInteger(text, value)) return value;

@@ -21,6 +21,10 @@ private:
     std::array<uint8_t, 256> held_{};  // 1 for each byte value the text holds
 };
 
+// True when `text` holds any of `bytes`: a quicker test than a ByteSet where a line
+// needs to be told apart only by a few bytes.
+bool HoldsAnyByte(std::string_view text, std::string_view bytes);
+
 // atof / atoi of the text (leading white space, the longest valid prefix, 0 without one).
 double Atof(std::string_view text);
 int32_t Atoi(std::string_view text);

@@ -1,5 +1,7 @@
 #include "publish/Text.h"
 
+#include "platform/Utf.h"
+
 namespace kestrum::publish {
 
 namespace {
@@ -19,35 +21,11 @@ char32_t FoldLatinExtendedA(char32_t c) {
 }  // namespace
 
 char32_t NextCodePoint(std::string_view text, size_t at, size_t& length) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char lead = byte(at);
-    length = 1;
-    if (lead < 0x80) return lead;
-    size_t extra;
     char32_t c;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        extra = 1;
-        c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        extra = 2;
-        c = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        extra = 3;
-        c = lead & 0x07;
-    } else {
-        return kReplacement;
-    }
-    if (at + extra >= text.size()) return kReplacement;
-    for (size_t i = 1; i <= extra; ++i) {
-        unsigned char next = byte(at + i);
-        if ((next & 0xC0) != 0x80) return kReplacement;
-        c = (c << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and code points past U+10FFFF are not text.
-    static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-    if (c < kSmallest[extra] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return kReplacement;
-    length = extra + 1;
-    return c;
+    length = Utf8SequenceAt(text, at, c);
+    if (length != 0) return c;
+    length = 1;
+    return kReplacement;
 }
 
 std::u32string DecodeUtf8(std::string_view utf8) {

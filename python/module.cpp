@@ -61,7 +61,8 @@ py::tuple Dump(const std::string& file, bool group, bool articles, const std::st
                const std::string& imageFolders, bool resourceLookup, const std::string& label,
                const std::string& format) {
     CheckFormat(format);
-    const PageOptions options = OptionsOf(file, group, articles, pageImage, imageFolders, resourceLookup, label);
+    PageOptions options = OptionsOf(file, group, articles, pageImage, imageFolders, resourceLookup, label);
+    options.html = ExportWritesHtml(format);
     std::unique_ptr<PageSession> session;
     std::string text;
     {
@@ -77,7 +78,8 @@ py::tuple Export(const std::string& file, bool group, bool articles, const std::
                  const std::string& imageFolders, bool resourceLookup, const std::string& label,
                  const std::string& format, const std::string& out, const std::string& mets, bool makeFolders) {
     CheckFormat(format);
-    const PageOptions options = OptionsOf(file, group, articles, pageImage, imageFolders, resourceLookup, label);
+    PageOptions options = OptionsOf(file, group, articles, pageImage, imageFolders, resourceLookup, label);
+    options.html = ExportWritesHtml(format);
     std::unique_ptr<PageSession> session;
     {
         py::gil_scoped_release unlocked;

@@ -17,7 +17,7 @@ bash scripts/tidy.sh build
 cmake -S . -B build-tsan -G Ninja -DKESTRUM_TSAN=ON -DKESTRUM_TESTS=OFF -DKESTRUM_BENCH=OFF >/dev/null
 cmake --build build-tsan -j"$(nproc)" --target kestrum_thread_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build-tsan/kestrum_thread_tests \
-  --gtest_filter='TextReadAhead.*:FinishPage.*:Draw.CharactersDrawnTogether*:PlatformCodePage.CodePageIsPerThread:PsFontName.ThreadsPool*'
+  --gtest_filter='TextReadAhead.*:FinishPage.*:Draw.CharactersDrawnTogether*:PlatformCodePage.CodePageIsPerThread:PsFontName.ThreadsPool*:PsCharStyle.ThreadsPool*'
 
 bash scripts/build.sh build-asan -DKESTRUM_SANITIZE=ON -DKESTRUM_BENCH=OFF -DKESTRUM_WERROR=ON
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0

@@ -313,6 +313,78 @@ TEST_F(FrameTextLines, CompositesAnswerWithTheirPartsLines) {
     EXPECT_EQ(composites, 1);
 }
 
+// A host may ask for the lines of several blocks in turn, a line of one and then a line
+// of another: each block still answers with its own lines, whether they are worked out
+// when asked for (a PostScript block, a composite) or held (an S2 part).
+TEST_F(FrameTextLines, BlocksAskedForInTurnKeepTheirOwnLines) {
+    PsPageWriter ps;
+    ps.article(1).translate(kOx, kOy).font("JBHGSS", kEm).show(0, 1000, Hanzi(2), {1000, 1000});
+    ps.show(0, 2200, Hanzi(3, 2), {1000, 1000, 1000}).endArticle();
+    ps.article(2).translate(kOx, kOy + 20000).font("JBHGSS", kEm).show(0, 1000, Hanzi(4, 5), {1000, 1000, 1000, 1000});
+    ps.endArticle();
+    FakeAppExt grouped;
+    grouped.info.bGroupArticles = 1;
+    const struct {
+        const char* name;
+        std::string path;
+        ULONG_PTR host;
+    } pages[] = {
+        {"PostScript blocks", dir.Write("two.ps", ps.bytes()), 0},
+        {"a composite and its parts", dir.Write("grouped.s2", testing::TwoTitlesTwoColumnsAndACaptionedPhoto()),
+         grouped.Handle()},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.name);
+        // Each block's lines as the first asked for on a freshly loaded page.
+        const auto loadBlocks = [&] {
+            EXPECT_EQ(Load(page.path, page.host), S_OK);
+            std::vector<ITextBlock*> blocks;
+            for (ITextBlock* block : Texts()) {
+                blocks.push_back(block);
+                for (ITextBlock* part :
+                     TakeItems<ITextBlock>([&](IBlockList** out) { return block->GetTextBlocks(out, 0); }))
+                    blocks.push_back(part);
+            }
+            return blocks;
+        };
+        std::vector<ITextBlock*> blocks = loadBlocks();
+        ASSERT_GE(blocks.size(), 2u);
+        std::vector<std::vector<ReadLine>> alone;
+        for (size_t k = 0; k < blocks.size(); ++k) {
+            blocks = loadBlocks();
+            HostRef<ITextLines> fresh{AskForLines(adaptor.get())};
+            alone.push_back(LinesOf(fresh.get(), blocks[k]));
+            std::u16string joined;
+            for (const ReadLine& line : alone.back()) joined += line.text;
+            EXPECT_EQ(joined, Printed(BlockText(blocks[k]))) << "block " << k;
+        }
+        blocks = loadBlocks();
+        HostRef<ITextLines> lines{AskForLines(adaptor.get())};
+        // Every pair of blocks, a line of each in turn, the text and the boxes.
+        for (size_t a = 0; a < blocks.size(); ++a) {
+            for (size_t b = 0; b < blocks.size(); ++b) {
+                if (a == b) continue;
+                const size_t most = std::max(alone[a].size(), alone[b].size());
+                for (size_t i = 0; i < most; ++i) {
+                    for (size_t which : {a, b}) {
+                        if (i >= alone[which].size()) continue;
+                        const ReadLine& want = alone[which][i];
+                        KESTRUM_TEXT_LINE info{};
+                        BSTR text = nullptr;
+                        ASSERT_EQ(lines->GetLine(blocks[which], static_cast<LONG>(i), &info, &text), S_OK);
+                        EXPECT_EQ(TakeWide(text), want.text) << "block " << which << ", line " << i;
+                        EXPECT_EQ(info.rcLine, want.info.rcLine) << "block " << which << ", line " << i;
+                        KESTRUM_TEXT_CHAR first{};
+                        LONG got = 0;
+                        ASSERT_EQ(lines->GetLineChars(blocks[which], static_cast<LONG>(i), 1, &first, &got), S_OK);
+                        EXPECT_EQ(first.rcChar, want.chars.front().box) << "block " << which << ", line " << i;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(FrameTextLines, OnlyTextBlocksOfTheLoadedPageAnswer) {
     PsPageWriter page;
     page.article(1).translate(kOx, kOy).font("JBHGSS", kEm).show(0, 1000, Hanzi(2), {1000, 1000}).endArticle();

@@ -30,11 +30,13 @@ TEST(PlatformCodePage, GbkTextConvertsBothWays) {
         {"", u""},
     };
     ASSERT_EQ(ThreadCodePage(), kDefaultCodePage);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.gbk);
-        EXPECT_EQ(NarrowToWide(c.gbk), std::u16string(c.wide));
-        EXPECT_EQ(WideToNarrow(std::u16string_view(c.wide)), std::string(c.gbk));
-    }
+    // Once as the pairs are first met, once with every pair remembered.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.gbk);
+            EXPECT_EQ(NarrowToWide(c.gbk), std::u16string(c.wide));
+            EXPECT_EQ(WideToNarrow(std::u16string_view(c.wide)), std::string(c.gbk));
+        }
     EXPECT_EQ(std::string(kCreatorGbk).size(), 32u);
 }
 
@@ -52,10 +54,12 @@ TEST(PlatformCodePage, BrokenNarrowBytesBecomeReplacementsAndKeepTheRest) {
         {"\x81\x20z\xCB\xCE", u"\uFFFD z宋"},  // lead byte with a space after it
         {std::string("x\0y", 3), std::u16string(u"x\0y", 3)},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.gbk);
-        EXPECT_EQ(NarrowToWide(c.gbk), c.wide);
-    }
+    // Once as the pairs are first met, once with every pair remembered.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.gbk);
+            EXPECT_EQ(NarrowToWide(c.gbk), c.wide);
+        }
 }
 
 TEST(PlatformCodePage, UserDefinedCharactersSurviveTheRoundTrip) {

@@ -190,6 +190,36 @@ TEST(PlatformFiles, FileContents) {
     map.Close();
 }
 
+TEST(PlatformFiles, FileEnds) {
+    ScratchFolder dir;
+    ASSERT_FALSE(dir.Path().empty());
+    const struct {
+        const char* name;
+        std::string bytes;
+        size_t tailBytes;  // the head is four bytes
+        std::string head, tail;
+    } cases[] = {
+        {"longer than both ends", "head-middle-tail", 4, "head", "tail"},
+        {"both ends meet", "headtail", 4, "head", "tail"},
+        {"shorter than the tail", "abcdef", 8, "abcd", "abcdef"},
+        {"shorter than either", "ab", 4, "ab", "ab"},
+        {"zero bytes are bytes", std::string("h\0ad-----t\0il", 13), 4, std::string("h\0ad", 4),
+         std::string("t\0il", 4)},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.Path() + "page";
+        ASSERT_TRUE(WriteWholeFile(path, c.bytes)) << c.name;
+        FileEnds ends;
+        ASSERT_TRUE(ReadFileEnds(path, 4, c.tailBytes, ends)) << c.name;
+        EXPECT_EQ(ends.head, c.head) << c.name;
+        EXPECT_EQ(ends.tail, c.tail) << c.name;
+    }
+    ASSERT_TRUE(WriteWholeFile(dir.Path() + "empty", ""));
+    FileEnds ends;
+    for (const std::string& bad : {dir.Path() + "empty", dir.Path(), dir.Path() + "none"})
+        EXPECT_FALSE(ReadFileEnds(bad, 4, 4, ends)) << bad;
+}
+
 // A FIFO without a writer would hold a blocking open for ever; a directory is no file.
 TEST(PlatformFiles, OnlyRegularFilesOpenAndOpeningNeverBlocks) {
     ScratchFolder dir;
@@ -198,8 +228,10 @@ TEST(PlatformFiles, OnlyRegularFilesOpenAndOpeningNeverBlocks) {
     FileContents contents;
     std::string bytes;
     size_t size = 0;
+    FileEnds ends;
     for (const std::string& path : {fifo, dir.Path()}) {
         EXPECT_FALSE(contents.Open(path)) << path;
+        EXPECT_FALSE(ReadFileEnds(path, 4, 4, ends)) << path;
         EXPECT_FALSE(ReadWholeFile(path, bytes)) << path;
         EXPECT_EQ(OpenRegularFile(path, size), -1) << path;
     }
