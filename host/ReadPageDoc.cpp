@@ -131,7 +131,7 @@ private:
 };
 
 // What the host reads beside the plain values: the extensions of our own the component
-// offers (null where it lacks one), and whether the HTML.
+// offers (null where it lacks one), and whether to read the HTML.
 struct Reading {
     IBlockArticles* numbers = nullptr;
     ComponentLines* lines = nullptr;
